@@ -1,4 +1,5 @@
 #include "delivery/OpenDocument.h"
+#include "delivery/OpenDocumentSteps.h"
 
 #include <shellapi.h>
 
@@ -110,7 +111,7 @@ std::wstring LastWriteStamp(HANDLE file) {
 
 // One request for the whole image, straight from the store's memory. An empty template
 // makes an empty file without any request.
-void WriteTemplate(HANDLE file, const TemplateImage& image, detail::WriteFn write) {
+void WriteTemplate(HANDLE file, const TemplateImage& image, detail::WriteRequest write) {
     if (image.Size() == 0) return;
     const auto size = static_cast<DWORD>(image.Size());
     DWORD written = 0;
@@ -163,7 +164,7 @@ public:
     }
 
     // Writes the template over a file that already holds exactly its bytes.
-    void Rewrite(const TemplateImage& image, detail::WriteFn write) {
+    void Rewrite(const TemplateImage& image, detail::WriteRequest write) {
         LARGE_INTEGER start{};
         if (!SetFilePointerEx(file_.Get(), start, nullptr, FILE_BEGIN)) throw EWriteError();
         WriteTemplate(file_.Get(), image, write);
@@ -227,7 +228,7 @@ public:
         if (!complete_) DeleteFileW(path_.c_str());
     }
 
-    void Write(const TemplateImage& image, detail::WriteFn write) {
+    void Write(const TemplateImage& image, detail::WriteRequest write) {
         WriteTemplate(file_.Get(), image, write);
         complete_ = placed_;
     }
@@ -253,7 +254,7 @@ private:
 
 
 // Every handle taken here is closed again when it returns or throws.
-void PutTemplateInPlace(const TemplateImage& image, const std::wstring& targetPath, detail::WriteFn write) {
+void PutTemplateInPlace(const TemplateImage& image, const std::wstring& targetPath, detail::WriteRequest write) {
     ExistingTarget existing(targetPath);
     if (!existing.Present()) {
         NewFile(targetPath).Write(image, write);
@@ -270,25 +271,25 @@ void PutTemplateInPlace(const TemplateImage& image, const std::wstring& targetPa
 
 }  // namespace
 
-BOOL detail::WriteWhole(HANDLE file, const void* data, DWORD size, DWORD* written) {
+BOOL detail::WriteFileOnce(HANDLE file, const void* data, DWORD size, DWORD* written) {
     return WriteFile(file, data, size, written, nullptr);
 }
 
-void detail::PlaceTemplate(std::wstring_view resourceName, const std::wstring& targetPath, WriteFn write) {
+void detail::PlaceTemplate(std::wstring_view resourceName, const std::wstring& targetPath, WriteRequest write) {
     EnsureWorkingFolder();
     const TemplateImage image(resourceName);
     PutTemplateInPlace(image, targetPath, write);
 }
 
-void detail::OpenDocument(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner,
-                          WriteFn write) {
+void detail::OpenDocumentWith(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner,
+                              WriteRequest write) {
     PlaceTemplate(resourceName, targetPath, write);
     // The file is closed by now, so the application the shell starts can open it.
     ShellExecuteW(owner, nullptr, targetPath.c_str(), nullptr, nullptr, SW_RESTORE);
 }
 
 void OpenDocument(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner) {
-    detail::OpenDocument(resourceName, targetPath, owner, detail::WriteWhole);
+    detail::OpenDocumentWith(resourceName, targetPath, owner, detail::WriteFileOnce);
 }
 
 }  // namespace korventa

@@ -19,22 +19,4 @@ namespace korventa {
 // local time, and the template takes its place only once all of it is written.
 void OpenDocument(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner);
 
-namespace detail {
-
-// The one write request of the action, shaped like WriteFile without the OVERLAPPED.
-using WriteFn = BOOL (*)(HANDLE file, const void* data, DWORD size, DWORD* written);
-
-// OpenDocument with the write request passed in; OpenDocument passes WriteFile. It lets a
-// test make the write fail or fall short part-way, which a real disk does only when full.
-void OpenDocument(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner, WriteFn write);
-
-// Every step of OpenDocument up to the file in place, without the shell request: what the
-// benchmark times against a plain write.
-void PlaceTemplate(std::wstring_view resourceName, const std::wstring& targetPath, WriteFn write);
-
-// The real write request, as OpenDocument uses it.
-BOOL WriteWhole(HANDLE file, const void* data, DWORD size, DWORD* written);
-
-}  // namespace detail
-
 }  // namespace korventa

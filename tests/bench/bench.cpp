@@ -36,6 +36,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "delivery/OpenDocument.h"
+#include "delivery/OpenDocumentSteps.h"
 #include "tests/TestSupport.h"
 #include "tests/app/ShellTestSupport.h"
 
@@ -682,7 +683,7 @@ int wmain(int argc, wchar_t** argv) {
         // request, whose cost is the registered application's, and without the message that
         // carries the click.
         const double actionBegin = NowMs();
-        korventa::detail::PlaceTemplate(largest->entry->resourceName, target, korventa::detail::WriteWhole);
+        korventa::detail::PlaceTemplate(largest->entry->resourceName, target, korventa::detail::WriteFileOnce);
         const double action = NowMs() - actionBegin;
         if (!FileHasSize(target, bytes.size())) Fail("the click's steps left no file of the template's size");
         if (i < 0) continue;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "delivery/OpenDocument.h"
+#include "delivery/OpenDocumentSteps.h"
 #include "delivery/WorkingFolder.h"
 #include "store/TemplateStore.h"
 #include "tests/TestSupport.h"
@@ -254,7 +255,7 @@ BOOL RecordedWrite(HANDLE file, const void* data, DWORD size, DWORD* written) {
 TEST_F(OpenDocumentTest, WritesTheWholeTemplateInOneRequestStraightFromTheStore) {
     writeRequests.clear();
     const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
-    detail::OpenDocument(L"DOC1", path, nullptr, RecordedWrite);
+    detail::OpenDocumentWith(L"DOC1", path, nullptr, RecordedWrite);
 
     const TemplateImage image(L"DOC1");
     ASSERT_EQ(1u, writeRequests.size());
@@ -266,7 +267,7 @@ TEST_F(OpenDocumentTest, WritesTheWholeTemplateInOneRequestStraightFromTheStore)
 TEST_F(OpenDocumentTest, AnEmptyTemplateMakesAnEmptyFileWithoutAWriteRequest) {
     writeRequests.clear();
     const std::wstring path = InWorkingFolder(L"Пустой.xls");
-    detail::OpenDocument(L"EMPTY", path, nullptr, RecordedWrite);
+    detail::OpenDocumentWith(L"EMPTY", path, nullptr, RecordedWrite);
 
     EXPECT_TRUE(writeRequests.empty());
     const auto written = test::ReadWholeFile(path);
@@ -290,7 +291,7 @@ enum class Before { Nothing, UserEdit, TemplateCopy };
 
 struct BrokenWrite {
     const char* name;
-    detail::WriteFn write;
+    detail::WriteRequest write;
     Before before;
 };
 void PrintTo(const BrokenWrite& brokenWrite, std::ostream* out) { *out << brokenWrite.name; }
@@ -304,7 +305,7 @@ TEST_P(BrokenWriteTest, LeavesTheOldFileAndNoTemporaryFile) {
     if (GetParam().before != Before::Nothing) SaveUserEdit(path, before);
 
     EXPECT_EQ(L"Stream write error",
-              MessageOf<EWriteError>([&] { detail::OpenDocument(L"DOC1", path, nullptr, GetParam().write); }));
+              MessageOf<EWriteError>([&] { detail::OpenDocumentWith(L"DOC1", path, nullptr, GetParam().write); }));
 
     if (GetParam().before != Before::Nothing) {
         EXPECT_EQ(before, test::ReadWholeFile(path).value_or(Bytes{}));
