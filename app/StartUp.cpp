@@ -1,6 +1,6 @@
 #include "app/StartUp.h"
 
-#include "ui/Exceptions.h"
+#include <exception>
 
 namespace korventa {
 
@@ -9,11 +9,8 @@ int RunStartUp(ui::Application& application, const MainFormFactory& createMainFo
         application.Initialize();
         application.CreateForm(createMainForm);
         application.Run(showCommand);
-    } catch (const Exception& failure) {
-        application.ShowException(failure);
     } catch (...) {
-        // Not one of ours: the box appears, with nothing to say.
-        application.ShowException(Exception(std::wstring()));
+        application.ShowAnyException(std::current_exception());
     }
     return 0;
 }

@@ -14,7 +14,8 @@
 
 #include "delivery/WorkingFolder.h"
 #include "store/TemplateStore.h"
-#include "ui/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/UniqueHandle.h"
 
 // How a click puts the template at the target path without ever losing the user's bytes:
 //  1. The file already there is opened with no sharing. That is what tells that another
@@ -42,30 +43,6 @@ constexpr DWORD kRefusedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HI
 
 // Enough for any number of edits saved within the same second.
 constexpr int kMaxKeptNamesPerStamp = 1000;
-
-class FileHandle {
-public:
-    FileHandle() = default;
-    explicit FileHandle(HANDLE handle) noexcept : handle_(handle) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() { Close(); }
-
-    explicit operator bool() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const noexcept { return handle_; }
-
-    void Reset(HANDLE handle) noexcept {
-        Close();
-        handle_ = handle;
-    }
-    void Close() noexcept {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
 
 // Renames the file behind a handle opened with DELETE access. Renaming through the handle
 // (rather than by path) is what lets the program keep the file open with no sharing.
@@ -224,7 +201,7 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     ~NewFile() {
-        file_.Close();
+        file_.Reset();
         if (!complete_) DeleteFileW(path_.c_str());
     }
 

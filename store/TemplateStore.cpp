@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-#include "ui/Exceptions.h"
+#include <utility>
+
+#include "base/Exceptions.h"
 
 namespace korventa {
 
@@ -11,17 +13,14 @@ TemplateImage::TemplateImage(std::wstring_view resourceName, std::wstring_view r
     const std::wstring type(resourceType);
     // A null module is the executable that started the process, and nothing else.
     HRSRC found = FindResourceW(nullptr, name.c_str(), type.c_str());
-    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
-    const void* data = loaded ? LockResource(loaded) : nullptr;
+    LoadedResource loaded(found ? LoadResource(nullptr, found) : nullptr);
+    const void* data = loaded ? LockResource(loaded.Get()) : nullptr;
     if (!data) throw EResNotFound(resourceName);
-    loaded_ = loaded;
+    loaded_ = std::move(loaded);
     bytes_ = {static_cast<const std::byte*>(data), SizeofResource(nullptr, found)};
 }
 
-TemplateImage::~TemplateImage() {
-    // Kept for symmetry with LoadResource; on Win32 the bytes stay mapped with the image.
-    FreeResource(static_cast<HGLOBAL>(loaded_));
-}
+TemplateImage::~TemplateImage() = default;
 
 void TemplateImage::Write(const void*, std::size_t) {
     throw EStreamError(L"Can't write to a read-only resource stream");

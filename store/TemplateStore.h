@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/UniqueHandle.h"
+
 namespace korventa {
 
 inline constexpr wchar_t kTemplateResourceType[] = L"FILE";
@@ -31,7 +33,7 @@ public:
     [[noreturn]] void Write(const void* buffer, std::size_t count);
 
 private:
-    void* loaded_ = nullptr;  // HGLOBAL of the resource
+    LoadedResource loaded_;
     std::span<const std::byte> bytes_;
 };
 

@@ -129,14 +129,23 @@ void Application::ShowException(const Exception& exception) noexcept {
     }
 }
 
+void Application::ShowAnyException(std::exception_ptr exception) noexcept {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const Exception& shown) {
+        ShowException(shown);
+    } catch (...) {
+        // Not one of ours: the box appears, with nothing to say.
+        ShowException(Exception(std::wstring()));
+    }
+}
+
 void Application::HandleException(std::exception_ptr exception) noexcept {
     try {
         std::rethrow_exception(exception);
     } catch (const EAbort&) {
-    } catch (const Exception& shown) {
-        ShowException(shown);
     } catch (...) {
-        ShowException(Exception(std::wstring()));
+        ShowAnyException(std::current_exception());
     }
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/Exceptions.h"
-#include "ui/Handles.h"
+#include "base/Exceptions.h"
+#include "ui/Scopes.h"
 
 namespace korventa::ui {
 
@@ -58,8 +58,11 @@ public:
     // stop sign, owned by the main form so that it takes no input while the box is up.
     void ShowException(const Exception& exception) noexcept;
 
-    // What escapes an event: EAbort is dropped, an Exception is shown, anything else is
-    // shown as an Exception with an empty message.
+    // Shows any exception: an Exception with its message, anything else as an Exception
+    // with an empty message. What escapes start-up goes here, EAbort included.
+    void ShowAnyException(std::exception_ptr exception) noexcept;
+
+    // What escapes an event: EAbort is dropped, everything else goes to ShowAnyException.
     void HandleException(std::exception_ptr exception) noexcept;
 
     // Called where a window dispatches an event that threw.

@@ -1,6 +1,6 @@
 #include "ui/Fonts.h"
 
-#include "ui/Exceptions.h"
+#include "base/Exceptions.h"
 #include "ui/Window.h"
 
 namespace korventa::ui {

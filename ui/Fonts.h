@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "ui/Handles.h"
+#include "base/UniqueHandle.h"
 
 namespace korventa::ui {
 

@@ -2,7 +2,7 @@
 
 #include <wincodec.h>
 
-#include "ui/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace korventa::ui {
 namespace {

@@ -7,7 +7,8 @@
 #include <windows.h>
 
 #include "ui/Form.h"
-#include "ui/Handles.h"
+#include "base/UniqueHandle.h"
+#include "ui/Scopes.h"
 
 namespace korventa::ui {
 

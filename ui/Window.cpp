@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "ui/Application.h"
-#include "ui/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace korventa::ui {
 namespace {

@@ -6,12 +6,11 @@
 
 #include <windows.h>
 
+#include "base/Bounds.h"
+
 namespace korventa::ui {
 
-// Position and size in pixels at 96 dpi, relative to the parent's client area.
-struct Bounds {
-    int left, top, width, height;
-};
+using korventa::Bounds;
 
 // A design length at the given density: scaled by dpi/96 and rounded to the nearest pixel.
 inline int ScaleToDpi(int designPixels, UINT dpi) { return MulDiv(designPixels, static_cast<int>(dpi), 96); }

@@ -24,29 +24,32 @@ public:
             startup.wShowWindow = *showCommand;
         }
         std::wstring commandLine = L"\"" + HostPath(KORVENTA_EXE) + L"\"";
-        created_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process_) != FALSE;
+        PROCESS_INFORMATION created{};
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &created))
+            return;
+        const KernelHandle thread(created.hThread);
+        process_.Reset(created.hProcess);
+        id_ = created.dwProcessId;
     }
     ~ProgramRun() {
-        if (!created_) return;
-        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+        if (!process_) return;
+        if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
             if (HWND window = MainWindow()) PostMessageW(window, WM_CLOSE, 0, 0);
-            if (WaitForSingleObject(process_.hProcess, 10000) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+            if (WaitForSingleObject(process_.Get(), 10000) == WAIT_TIMEOUT) TerminateProcess(process_.Get(), 1);
         }
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
     }
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    bool Started() const { return created_; }
-    DWORD Id() const { return process_.dwProcessId; }
+    bool Started() const { return static_cast<bool>(process_); }
+    DWORD Id() const { return id_; }
 
     HWND MainWindow() const {
         struct Search {
             DWORD id;
             HWND found;
-        } search{process_.dwProcessId, nullptr};
+        } search{id_, nullptr};
         EnumWindows(
             [](HWND window, LPARAM lParam) -> BOOL {
                 auto& s = *reinterpret_cast<Search*>(lParam);
@@ -72,15 +75,15 @@ public:
     }
     std::optional<DWORD> ExitCodeAfterClose(HWND window) const {
         PostMessageW(window, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return std::nullopt;
+        if (WaitForSingleObject(process_.Get(), 20000) != WAIT_OBJECT_0) return std::nullopt;
         DWORD code = 0;
-        GetExitCodeProcess(process_.hProcess, &code);
+        GetExitCodeProcess(process_.Get(), &code);
         return code;
     }
 
 private:
-    bool created_ = false;
-    PROCESS_INFORMATION process_{};
+    KernelHandle process_;
+    DWORD id_ = 0;
 };
 
 // The button with exactly this caption among the window's descendants, or null.

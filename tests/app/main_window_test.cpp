@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "base/UniqueHandle.h"
 #include "catalogue/Catalogue.h"
 #include "delivery/WorkingFolder.h"
 #include "tests/app/ShellTestSupport.h"
@@ -58,13 +59,6 @@ bool IsFile(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-struct WindowDcForTest {
-    explicit WindowDcForTest(HWND window) : window(window), dc(GetDC(window)) {}
-    ~WindowDcForTest() { ReleaseDC(window, dc); }
-    HWND window;
-    HDC dc;
-};
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -294,16 +288,17 @@ TEST_F(MainWindow, CoverIsDecodedWhenFirstDrawnAndOnlyThen) {
     const HWND cover = form().Cover(Page::TabSheet1)->Handle();
     RECT box{};
     GetClientRect(cover, &box);
-    WindowDcForTest coverDc(cover), pageDc(GetParent(cover));
+    const WindowDc coverDc = BorrowWindowDc(cover);
+    const WindowDc pageDc = BorrowWindowDc(GetParent(cover));
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     for (POINT corner : {POINT{0, 0}, POINT{box.right - 1, 0}, POINT{0, box.bottom - 1},
                          POINT{box.right - 1, box.bottom - 1}}) {
-        const COLORREF pixel = GetPixel(coverDc.dc, corner.x, corner.y);
+        const COLORREF pixel = GetPixel(coverDc.Get(), corner.x, corner.y);
         EXPECT_NE(pixel, CLR_INVALID);
         EXPECT_NE(pixel, face) << corner.x << "," << corner.y;
     }
     RECT onPage = RectIn(cover, GetParent(cover));
-    EXPECT_EQ(GetPixel(pageDc.dc, onPage.right, onPage.bottom), face) << "just outside the box";
+    EXPECT_EQ(GetPixel(pageDc.Get(), onPage.right, onPage.bottom), face) << "just outside the box";
     SetWindowPos(form().Handle(), nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     form().PageControl1().SetActivePage(3);

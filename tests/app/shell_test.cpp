@@ -13,7 +13,7 @@
 #include "app/StartUp.h"
 #include "tests/app/ShellTestSupport.h"
 #include "ui/Application.h"
-#include "ui/Exceptions.h"
+#include "base/Exceptions.h"
 #include "ui/Form.h"
 
 namespace korventa {

@@ -29,13 +29,13 @@ inline Bytes TextBytes(std::string_view text) {
 inline std::wstring InWorkingFolder(const std::wstring& name) { return std::wstring(kWorkingFolder) + L"\\" + name; }
 
 inline bool WriteWholeFile(const std::wstring& path, const Bytes& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const FileHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     DWORD written = 0;
-    const bool ok = bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                                      written == bytes.size());
-    CloseHandle(file);
-    return ok;
+    return bytes.empty() ||
+           (WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size());
 }
 
 // Removes a file or a folder with everything in it, whatever their attributes. True when
@@ -92,12 +92,9 @@ inline std::uint64_t LastWriteTime(const std::wstring& path) {
 inline bool SetLastWriteLocalTime(const std::wstring& path, const SYSTEMTIME& local) {
     const std::uint64_t number = LocalToFileTime(local);
     const FILETIME time{static_cast<DWORD>(number), static_cast<DWORD>(number >> 32)};
-    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool ok = number != 0 && SetFileTime(file, nullptr, nullptr, &time);
-    CloseHandle(file);
-    return ok;
+    const FileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && number != 0 && SetFileTime(file.Get(), nullptr, nullptr, &time);
 }
 
 
@@ -109,8 +106,8 @@ public:
         const std::wstring suffix = UniqueSuffix();
         const std::wstring readyName = L"Korventa.FileHolder.Ready." + suffix;
         const std::wstring releaseName = L"Korventa.FileHolder.Release." + suffix;
-        ready_ = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
-        release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+        ready_.Reset(CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
+        release_.Reset(CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
         std::wstring commandLine = L"\"" + HostPath(KORVENTA_FILE_HOLDER) + L"\" \"" + path + L"\" " + readyName + L" " +
                                    releaseName;
         STARTUPINFOW startup{};
@@ -120,22 +117,18 @@ public:
             !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                             &startup, &process))
             return;
-        CloseHandle(process.hThread);
-        process_ = process.hProcess;
-        const HANDLE waitFor[] = {ready_, process_};
+        const KernelHandle thread(process.hThread);
+        process_.Reset(process.hProcess);
+        const HANDLE waitFor[] = {ready_.Get(), process_.Get()};
         holding_ = WaitForMultipleObjects(2, waitFor, FALSE, 30000) == WAIT_OBJECT_0;
     }
     ~FileHolder() {
-        if (process_) {
-            SetEvent(release_);
-            if (WaitForSingleObject(process_, 10000) != WAIT_OBJECT_0) {
-                TerminateProcess(process_, 1);
-                WaitForSingleObject(process_, 10000);
-            }
-            CloseHandle(process_);
+        if (!process_) return;
+        SetEvent(release_.Get());
+        if (WaitForSingleObject(process_.Get(), 10000) != WAIT_OBJECT_0) {
+            TerminateProcess(process_.Get(), 1);
+            WaitForSingleObject(process_.Get(), 10000);
         }
-        if (ready_) CloseHandle(ready_);
-        if (release_) CloseHandle(release_);
     }
     FileHolder(const FileHolder&) = delete;
     FileHolder& operator=(const FileHolder&) = delete;
@@ -143,9 +136,9 @@ public:
     bool Holding() const { return holding_; }
 
 private:
-    HANDLE ready_ = nullptr;
-    HANDLE release_ = nullptr;
-    HANDLE process_ = nullptr;
+    KernelHandle ready_;
+    KernelHandle release_;
+    KernelHandle process_;
     bool holding_ = false;
 };
 

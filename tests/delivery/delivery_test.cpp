@@ -20,7 +20,7 @@
 #include "store/TemplateStore.h"
 #include "tests/TestSupport.h"
 #include "tests/delivery/DeliveryTestSupport.h"
-#include "ui/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace korventa {
 namespace {

@@ -1,8 +1,11 @@
 #pragma once
 // The failures that reach the user. Every one carries the message the error display
 // shows; the class tells the event loop whether to show it at all (EAbort is silent).
+// The class names and their English messages are those of the component library the
+// program's design grew up with; users and support know the messages by heart.
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace korventa {
@@ -26,6 +29,7 @@ public:
     EAbort() : Exception(L"Operation aborted") {}
 };
 
+// Reading or writing a file or a template failed.
 class EStreamError : public Exception {
 public:
     using Exception::Exception;
@@ -47,15 +51,12 @@ public:
     EWriteError() : EFilerError(L"Stream write error") {}
 };
 
+// A resource the program carries (a template, the cover picture) is not in the executable.
 class EResNotFound : public Exception {
 public:
     explicit EResNotFound(std::wstring_view name)
         : Exception(L"Resource " + std::wstring(name) + L" not found") {}
 };
-
-}  // namespace korventa
-
-namespace korventa {
 
 // A picture that cannot be decoded.
 class EInvalidGraphic : public Exception {
