@@ -16,6 +16,8 @@
 
 namespace korventa {
 
+// TForm1, Form1, PageControl1, TabSheet1 to TabSheet6 and Button1 to Button89 are the
+// names the window and its controls have always had; support and automation know them.
 class TForm1;
 
 // The main window while it exists: set as its construction begins, null again when

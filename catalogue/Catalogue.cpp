@@ -1,6 +1,6 @@
 #include "catalogue/Catalogue.h"
 
-#include "delivery/WorkingFolder.h"
+#include "base/WorkingFolder.h"
 
 namespace korventa {
 namespace {

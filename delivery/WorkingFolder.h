@@ -1,10 +1,10 @@
 #pragma once
-// The one folder every template is written to. It is created at start-up and again before
-// every write, so a folder removed while the program runs comes back at the next click.
+// The working folder is created at start-up and again before every write, so a folder
+// removed while the program runs comes back at the next click.
+
+#include "base/WorkingFolder.h"
 
 namespace korventa {
-
-inline constexpr wchar_t kWorkingFolder[] = L"c:\\Korventa";
 
 // One level, no parents. Failure is not reported here: the file creation that follows
 // reports it with the path the user recognises.

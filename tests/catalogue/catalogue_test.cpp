@@ -107,12 +107,12 @@ TEST(Catalogue, ExtensionFollowsTheTemplatesOwnFormat) {
     CoUninitialize();
 }
 
-bool Overlap(const DesignRect& a, const DesignRect& b) {
+bool Overlap(const Bounds& a, const Bounds& b) {
     return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
 }
 
 TEST(Catalogue, ButtonsNeitherOverlapNorReachThePicture) {
-    const DesignRect picture{392, 16, 161, 225};
+    const Bounds picture{392, 16, 161, 225};
     const std::set<Page> pagesWithPicture = {Page::TabSheet1, Page::TabSheet3, Page::TabSheet4};
     for (Page page : kAllPages) {
         const auto onPage = EntriesOn(page);

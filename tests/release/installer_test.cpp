@@ -17,12 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "base/WorkingFolder.h"
+
 #include "app/MainFormLayout.h"
 #include "tests/TestSupport.h"
 #include "tests/app/ShellTestSupport.h"
 
 namespace {
 
+using korventa::kWorkingFolder;
 using korventa::test::HostPath;
 using korventa::test::ReadWholeFile;
 using namespace std::chrono_literals;
@@ -30,7 +33,6 @@ using korventa::test::FindProcessWindow;
 using korventa::test::WaitUntil;
 
 constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korventa";
-constexpr wchar_t kWorkingFolder[] = L"c:\\Korventa";
 constexpr wchar_t kUsersFile[] = L"c:\\Korventa\\Мой расчёт (проверка установки).xls";
 constexpr const wchar_t* kMainWindowClass = korventa::kMainWindowClassName;
 

@@ -1,4 +1,4 @@
-#include "catalogue/Placement.h"
+#include "app/CataloguePlacement.h"
 
 #include "ui/Button.h"
 #include "ui/PageControl.h"
@@ -19,8 +19,7 @@ std::vector<ui::Button*> PlaceCatalogue(ui::Form& form, std::span<ui::TabSheet* 
                                         : ui::FontChoice::Own(ui::FontStyle::Regular);
         for (const CatalogueEntry& entry : entries) {
             if (static_cast<int>(entry.page) != pageIndex) continue;
-            const auto& [left, top, width, height] = entry.bounds;
-            ui::Button& button = form.Add<ui::Button>(page, entry.caption, ui::Bounds{left, top, width, height}, font);
+            ui::Button& button = form.Add<ui::Button>(page, entry.caption, entry.bounds, font);
             if (entry.resourceName) button.SetOnClick([&entry, onClick] { onClick(entry); });
             buttons.push_back(&button);
         }
