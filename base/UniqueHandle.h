@@ -67,32 +67,21 @@ struct FileTraits {
     void Release(Handle handle) const noexcept { CloseHandle(handle); }
 };
 
+// A handle for which null means none, given back by one function of the Windows API.
+template <typename HandleType, auto ReleaseFunction>
+struct NullInvalidTraits {
+    using Handle = HandleType;
+    static Handle Invalid() noexcept { return nullptr; }
+    void Release(Handle handle) const noexcept { ReleaseFunction(handle); }
+};
+
 // A process, thread, event or other kernel object whose creating call returns null on failure.
-struct KernelObjectTraits {
-    using Handle = HANDLE;
-    static Handle Invalid() noexcept { return nullptr; }
-    void Release(Handle handle) const noexcept { CloseHandle(handle); }
-};
-
+using KernelObjectTraits = NullInvalidTraits<HANDLE, CloseHandle>;
 // A loaded resource; on Win32 its bytes stay mapped with the image, FreeResource is kept for symmetry.
-struct ResourceTraits {
-    using Handle = HGLOBAL;
-    static Handle Invalid() noexcept { return nullptr; }
-    void Release(Handle handle) const noexcept { FreeResource(handle); }
-};
-
+using ResourceTraits = NullInvalidTraits<HGLOBAL, FreeResource>;
 template <typename Object>
-struct GdiObjectTraits {
-    using Handle = Object;
-    static Handle Invalid() noexcept { return nullptr; }
-    void Release(Handle handle) const noexcept { DeleteObject(handle); }
-};
-
-struct MemoryDcTraits {
-    using Handle = HDC;
-    static Handle Invalid() noexcept { return nullptr; }
-    void Release(Handle handle) const noexcept { DeleteDC(handle); }
-};
+using GdiObjectTraits = NullInvalidTraits<Object, DeleteObject>;
+using MemoryDcTraits = NullInvalidTraits<HDC, DeleteDC>;
 
 // A window's device context, borrowed with GetDC and given back to that window.
 struct WindowDcTraits {
