@@ -201,18 +201,19 @@ def _head(ws, styles, columns, title, label, first_row_label):
         ws.write(HEAD_ROW, col, column.heading, styles.head)
         ws.write(NUMBERS_ROW, col, col + 1, styles.numbers)
     ws.row(HEAD_ROW).height_mismatch = True
-    ws.row(HEAD_ROW).height = 20 * 12 * heading_lines(columns)
+    ws.row(HEAD_ROW).height = 20 * 13 * heading_lines(columns)
 
 
 def heading_lines(columns):
     """Lines the tallest heading needs when wrapped at spaces in its
-    column (about one character per width unit for 10 pt bold)."""
+    column (up to 1.2 width units a letter in bold 10 pt), plus one."""
     most = 1
     for column in columns:
+        room = (column.width - 1) * 5 / 6
         lines, used = 1, 0
         for word in column.heading.split(" "):
             need = len(word) + (1 if used else 0)
-            if used and used + need > column.width - 1:
+            if used and used + need > room:
                 lines, used = lines + 1, len(word)
             else:
                 used += need
@@ -244,14 +245,21 @@ def _totals(ws, styles, columns, anchor, row, text):
 def _write_register(ws, styles, reg, columns, sections, title):
     last = len(columns) - 1
     _head(ws, styles, columns, title, reg["label"], True)
+    # The captions take the first columns up to about 30 characters, the
+    # blanks to fill in the next four columns.
+    span, room = 0, columns[0].width
+    while room < 30 and span < last - 1:
+        span += 1
+        room += columns[span].width
     for i, text in enumerate(DETAILS):
         row = DETAILS_ROW + i
-        ws.write_merge(row, row, 0, 2, text, styles.detail)
-        ws.write_merge(row, row, 3, min(last, 6), "",
+        ws.write_merge(row, row, 0, span, text, styles.detail)
+        ws.write_merge(row, row, span + 1, min(last, span + 4), "",
                        styles.blank_id if i == 0 else styles.blank)
-        if len(text) > 40:
+        lines = -(-len(text) * 6 // 5 // (room - 1))
+        if lines > 1:
             ws.row(row).height_mismatch = True
-            ws.row(row).height = 20 * 26
+            ws.row(row).height = 20 * 13 * lines
     ws.write_merge(UNIT_ROW, UNIT_ROW, max(0, last - 2), last,
                    "Единица измерения: тенге", styles.unit)
 

@@ -120,6 +120,11 @@ Col = collections.namedtuple("Col", "key heading width kind rule formula")
 
 
 def C(key, heading, width, kind, rule, formula=None):
+    # Widen the column to what the longest word of the heading needs in
+    # bold 10 pt (up to 1.2 width units a letter, plus the cell's margins),
+    # so that headings wrap at spaces only, on screen and on paper.
+    longest = max(len(word) for word in heading.split(" "))
+    width = max(width, -(-longest * 6 // 5) + 1)
     return Col(key, heading, width, kind, rule, formula)
 
 
