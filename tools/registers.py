@@ -61,8 +61,11 @@ ADDING_ROWS_RULE = (
     "вставленные строки автоматически. Графы, рассчитываемые по формуле, "
     "заполняются копированием формулы из соседней строки.")
 
+# The marked blank for a name that is not known.
 BLANK_NAME = "____"
 
+# Names of declaration lines that are known (tax authority web forms, 2021).
+# A line missing here is titled with the marked blank.
 LINE_NAMES = {
     "100.00.001": "Доход от реализации",
     "100.00.002": "Доход от прироста стоимости",
@@ -103,18 +106,6 @@ LINE_NAMES = {
     "100.10.011": "Всего доходов",
 }
 
-FORM_NAMES = {
-    "100.00": "декларация по корпоративному подоходному налогу (форма 100.00)",
-    "100.10": "приложение 100.10 к декларации по корпоративному подоходному "
-              "налогу",
-    "300.00": "декларация по налогу на добавленную стоимость (форма 300.00)",
-    "200.00": "декларация по индивидуальному подоходному и социальному "
-              "налогам (форма 200.00)",
-    "700.00": "декларация по налогу на транспортные средства, земельному "
-              "налогу и налогу на имущество (форма 700.00)",
-    "870.00": "декларация по плате за эмиссии в окружающую среду "
-              "(форма 870.00)",
-}
 
 Col = collections.namedtuple("Col", "key heading width kind rule formula")
 
@@ -606,12 +597,6 @@ TABLES["property"] = [
       "исчисленная сумма налога"),
     NOTE,
 ]
-
-# Combined registers: the column saying which line or register a row is for.
-def _combined(table, choices):
-    columns = TABLES[table]
-    return columns[:1] + [_line_column(choices)] + columns[1:]
-
 
 VAT_SECTIONS = [
     ("Раздел 1. Облагаемый оборот", 8),
