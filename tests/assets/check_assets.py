@@ -790,7 +790,10 @@ def check_insertions(c, folder):
         return
     names = ["DOC%d.xls" % n for n in sorted(WORKBOOKS)
              if os.path.exists(os.path.join(folder, "DOC%d.xls" % n))]
-    problems = insertion_check.run(folder, names)
+    try:
+        problems = insertion_check.run(folder, names)
+    except RuntimeError as e:                  # LibreOffice did not start
+        problems = [str(e)]
     for problem in problems:
         c.check(False, problem)
     c.check(bool(names) and not problems,
