@@ -4,8 +4,8 @@
 
     /usr/bin/python3 tests/assets/check_documents.py <assets-dir>
 
-The text is read with antiword (catdoc if antiword is missing), the page
-counts with olefile and the register workbooks with xlrd: nothing here uses
+The text is read with antiword (Debian package antiword), the page counts
+with olefile and the register workbooks with xlrd: nothing here uses
 the generators in tools/.  What is checked:
 
   - the policy (DOC76, 2018 edition; DOC79, 2022 edition) has every section
@@ -121,19 +121,14 @@ class Checks:
 # ------------------------------------------------------------- reading
 
 def document_lines(path):
-    """The paragraphs of a .doc, one a line; table rows as "|a|b|"."""
-    if shutil.which("antiword"):
-        out = subprocess.run(["antiword", "-w", "0", "-m", "UTF-8.txt", path],
-                             check=True, capture_output=True).stdout
-    elif shutil.which("catdoc"):
-        out = subprocess.run(["catdoc", "-w", "-d", "utf-8", path],
-                             check=True, capture_output=True).stdout
-        # catdoc separates table cells with tabs.
-        out = b"\n".join(b"|" + l.replace(b"\t", b"|") + b"|" if b"\t" in l
-                         else l for l in out.split(b"\n"))
-    else:
-        sys.exit("neither antiword nor catdoc is installed "
-                 "(apt-get install antiword)")
+    """The paragraphs of a .doc, one a line; table rows as "|a|b|".
+    antiword, because it keeps a table row on one line with its cells
+    delimited (catdoc's tab-separated cells lose empty cells and wrapped
+    ones cannot be told apart)."""
+    if not shutil.which("antiword"):
+        sys.exit("antiword is not installed (apt-get install antiword)")
+    out = subprocess.run(["antiword", "-w", "0", "-m", "UTF-8.txt", path],
+                         check=True, capture_output=True).stdout
     return [re.sub(r"\s+", " ", l).strip()
             for l in out.decode("utf-8").split("\n")]
 
