@@ -11,6 +11,17 @@ The result is converted to Word 97-2003 by LibreOffice (see make_documents).
 
 from xml.sax.saxutils import escape
 
+
+def P(text, style="text"):
+    return ("p", style, text)
+
+
+def TABLE(widths, rows, header_rows=1):
+    return ("table", widths, rows, header_rows)
+
+
+BREAK = ("break",)
+
 # name: (font size pt, bold, alignment, space before cm, space after cm,
 #        first-line indent cm)
 PARAGRAPH = {
@@ -42,19 +53,29 @@ _NS = (
 )
 
 
-def _paragraph_styles():
+# Styles of running text, which a document may set larger and with wider
+# line spacing.
+SPACED = ("text", "item")
+BODY = SPACED + ("plain", "h1", "h2")
+
+
+def _paragraph_styles(line_height, text_size):
     out = []
     for name, (size, bold, align, before, after, indent) in PARAGRAPH.items():
+        if text_size and name in BODY:
+            size = text_size
         weight = ' fo:font-weight="bold"' if bold else ""
+        spacing = (' fo:line-height="%d%%"' % line_height
+                   if name in SPACED and line_height != 100 else "")
         out.append(
             '<style:style style:name="%s" style:family="paragraph">'
             '<style:paragraph-properties fo:text-align="%s" '
             'fo:margin-top="%.2fcm" fo:margin-bottom="%.2fcm" '
-            'fo:text-indent="%.2fcm"/>'
+            'fo:text-indent="%.2fcm"%s/>'
             '<style:text-properties style:font-name="Times New Roman" '
             'fo:font-size="%dpt"%s fo:language="ru" fo:country="RU"/>'
-            '</style:style>' % (name, align, before, after, indent, size,
-                                weight))
+            '</style:style>' % (name, align, before, after, indent, spacing,
+                                size, weight))
         # The same paragraph starting a new page.
         out.append(
             '<style:style style:name="%s_break" style:family="paragraph" '
@@ -76,9 +97,12 @@ def _para(style, text):
     return '<text:p text:style-name="%s">%s</text:p>' % (style, "".join(parts))
 
 
-def render(blocks, title, date="2018-01-01", footer_page_numbers=True):
+def render(blocks, title, date="2018-01-01", footer_page_numbers=True,
+           line_height=100, text_size=None):
     """Returns the .fodt text of the given blocks; `date` (YYYY-MM-DD) is
-    the fixed creation and modification date of the document."""
+    the fixed creation and modification date of the document, `line_height`
+    the line spacing of running text in per cent, `text_size` (points) the
+    size of running text and headings if not that of PARAGRAPH."""
     body = []
     auto = []
     pending_break = False
@@ -173,5 +197,5 @@ def render(blocks, title, date="2018-01-01", footer_page_numbers=True):
         '</office:master-styles>'
         '<office:body><office:text>%s</office:text></office:body>'
         '</office:document>\n'
-        % (_NS, escape(title), date, date, _paragraph_styles(), "".join(auto), footer,
+        % (_NS, escape(title), date, date, _paragraph_styles(line_height, text_size), "".join(auto), footer,
            "".join(body)))

@@ -8,10 +8,14 @@ Holds its own table of expected facts (it does not use the generators in
 tools/), so a replaced or regenerated template is measured against the
 register list as the catalogue knows it.  Prints one line per failed check
 and a closing line "N passed, M failed"; exits with 1 on any failure.
-Needs python3-xlrd and python3-olefile.
+Needs python3-xlrd and python3-olefile; the width of headings is measured
+with python3-pil and fonts-liberation, and the totals after inserting rows
+with LibreOffice (libreoffice-calc-nogui, python3-uno), each skipped with a
+message where missing.
 """
 
 import os
+import re
 import struct
 import sys
 
@@ -114,8 +118,9 @@ DOCUMENTS = {
          "не применяются"],
     76: ["УЧЕТНАЯ ПОЛИТИКА", "с 1 января 2018 года"],
     77: ["ПЕРЕЧЕНЬ НАЛОГОВЫХ РЕГИСТРОВ"]
-        # one entry per workbook that a catalogue button opens (not DOC34)
-        + [label for n, (label, _) in sorted(WORKBOOKS.items()) if n != 34],
+        # one entry per workbook: a catalogue button opens each of them
+        # (DOC34, "Форма 1.39.1", is opened by the button "НР 1.39.2")
+        + [label for n, (label, _) in sorted(WORKBOOKS.items())],
     78: ["ПРИКАЗ", "Об утверждении учетной политики для целей "
          "налогообложения"],
     79: ["УЧЕТНАЯ ПОЛИТИКА", "с 1 января 2022 года"],
@@ -128,6 +133,444 @@ COVER = ("cover.jpg", 438, 623, 200 * 1024)
 ICON = "korventa.ico"
 AMOUNT_FORMAT = "#,##0.00"
 DATE_FORMAT = "DD.MM.YYYY"
+
+# ---------------------------------------------------------------- tables
+# What each register's table must hold, by heading fragments in order of
+# the columns (a fragment matches the first heading that contains it).
+VAT = list(range(63, 75))
+PAYROLL = [82, 83, 84]
+TABLE_HEADINGS = [
+    ([1], ["Покупатель", "ИИН/БИН покупателя", "по данным бухгалтерского "
+           "учета", "Корректировка", "для целей налогообложения"]),
+    ([2, 3], ["Дата приобретения", "Дата реализации", "Стоимость "
+              "реализации", "Стоимость приобретения", "Прирост стоимости"]),
+    ([4], ["Кредитор", "ИИН/БИН кредитора", "Дата возникновения",
+           "Дата списания", "Сумма списанного обязательства"]),
+    ([5], ["Кредитор", "Дата возникновения", "Срок погашения",
+           "Срок просрочки", "Сумма обязательства"]),
+    ([6], ["Вид провизии", "Документ о создании", "Остаток на начало",
+           "Создано", "Использовано", "Снижение", "Остаток на конец"]),
+    ([8], ["Группа (подгруппа)", "Инвентарный номер", "Дата выбытия",
+           "Стоимостный баланс", "Стоимость реализации",
+           "Результат выбытия"]),
+    ([9], ["Документ о компенсации", "Плательщик", "Вычет, по которому",
+           "Сумма компенсации"]),
+    ([10, 50], ["Передающая сторона", "Наименование имущества",
+                "Основание оценки", "Стоимость полученного имущества"]),
+    ([31], ["Работник", "ИИН работника", "Приказ", "Дата выезда",
+            "Дата возвращения", "Суточные", "Проезд", "Проживание",
+            "Всего"]),
+    ([41, 42], ["Налоговый период убытка", "Сумма убытка",
+                "Перенесено в прошлых", "Переносится в текущем",
+                "Остаток убытка"]),
+    ([43], ["Банк", "БИН банка", "Договор банковского вклада",
+            "Сумма вознаграждения"]),
+    ([44], ["Грантодатель", "Цель гранта", "Получено", "Использовано",
+            "Остаток"]),
+    ([12, 33, 53], ["Налоговый регистр", "Наименование показателя",
+                    "Строка декларации", "Сумма"]),
+    (VAT, ["Строка декларации 300.00", "Счет-фактура", "ИИН/БИН",
+           "Стоимость без НДС", "Ставка", "Сумма НДС", "Стоимость с НДС"]),
+    (PAYROLL, ["Месяц", "Табельный номер", "ИИН работника",
+               "Начисленный доход", "Облагаемый доход", "(ИПН)", "(ОПВ)",
+               "(ВОСМС)", "(СО)", "(ООСМС)", "Социальный налог"]),
+    ([80], ["Кадастровый номер", "Местоположение", "Целевое назначение",
+            "Площадь", "Ставка", "Сумма налога"]),
+    ([81], ["Инвентарный номер"]
+     + ["на 01.%02d" % m for m in range(1, 13)]
+     + ["на конец периода", "Среднегодовая стоимость", "Ставка",
+        "Сумма налога"]),
+    ([85], ["Государственный номерной знак", "Вид, марка", "Объем "
+            "двигателя", "Месяцев владения", "Ставка", "Сумма налога"]),
+    ([86], ["Источник", "Загрязняющее вещество", "Единица измерения",
+            "Фактический объем", "Ставка", "Сумма платы"]),
+]
+# Combined registers: the second column says which line or register a
+# row belongs to.
+COMBINED = {15, 39, 51, 54, 56}
+# Summary registers list their detail registers, one per row.
+SUMMARIES = {
+    12: ["1.14.%d" % n for n in range(1, 5)],
+    33: ["1.39.1", "1.39.2"],
+    53: ["1.10.14.%d" % n for n in range(1, 22)],
+}
+VAT_SECTIONS = ["Облагаемый оборот", "нулевой ставке", "Освобожденный",
+                "Импорт", "в зачет", "Корректировки"]
+# Within-row formulas: the column whose heading holds the first fragment
+# is computed from the columns named after it, with their signs.
+ROW_FORMULAS = [
+    ("для целей налогообложения",
+     [("+", "по данным бухгалтерского учета"), ("+", "Корректировка")]),
+    ("Прирост стоимости",
+     [("+", "Стоимость реализации"), ("-", "Стоимость приобретения")]),
+    ("Остаток на конец периода",
+     [("+", "Остаток на начало"), ("+", "Создано"), ("-", "Использовано"),
+      ("-", "Снижение")]),
+    ("Результат выбытия",
+     [("+", "Стоимость реализации"), ("-", "Стоимостный баланс")]),
+    ("Всего, тенге",
+     [("+", "Суточные"), ("+", "Проезд"), ("+", "Проживание"),
+      ("+", "Прочие расходы")]),
+    ("Остаток убытка",
+     [("+", "Сумма убытка"), ("-", "Перенесено"), ("-", "Переносится")]),
+    ("Остаток неиспользованной",
+     [("+", "Получено"), ("-", "Использовано")]),
+    ("Стоимость с НДС", [("+", "Стоимость без НДС"), ("+", "Сумма НДС")]),
+    ("Облагаемый доход",
+     [("+", "Начисленный доход"), ("-", "Вычеты")]),
+]
+# The average value is the mean of the filled-in balances.
+AVERAGE = ("Среднегодовая стоимость", "на 01.01", "на конец периода")
+# Identifiers must be text cells: leading zeros and all 12 digits stay.
+IDENTIFIERS = ("ИИН", "БИН", "Инвентарный номер", "Кадастровый номер",
+               "Табельный номер", "номерной знак", "(VIN)",
+               "Налоговый период убытка")
+TEXT_FORMAT = "@"
+REFERENCE_SHEET = (83, "Справочники")
+HEADING_FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"
+LINE_NUMBER = re.compile(r"1\d\d\.\d\d\.\d\d\d")
+
+
+# BIFF8 formula tokens (class variants of the same token share low bits).
+FUNCTIONS = {0: "COUNT", 1: "IF", 4: "SUM", 5: "AVERAGE", 8: "ROW",
+             78: "OFFSET"}
+OPERATORS = {0x03: "+", 0x04: "-", 0x05: "*", 0x06: "/", 0x0B: "="}
+
+
+def _cell_name(row, col_field):
+    col = col_field & 0x3FFF
+    letters = ""
+    col += 1
+    while col:
+        col, rest = divmod(col - 1, 26)
+        letters = chr(65 + rest) + letters
+    return "%s%s%s%d" % ("" if col_field & 0x4000 else "$", letters,
+                         "" if col_field & 0x8000 else "$", row + 1)
+
+
+def decompile(rpn):
+    """Formula text of a BIFF8 token array (the tokens these workbooks use;
+    anything else gives '?')."""
+    stack = []
+    pos = 0
+    while pos < len(rpn):
+        token = rpn[pos]
+        base = token & 0x1F if token >= 0x20 else token
+        if token in OPERATORS:
+            right, left = stack.pop(), stack.pop()
+            stack.append(left + OPERATORS[token] + right)
+            pos += 1
+        elif token == 0x1E:
+            stack.append(str(struct.unpack_from("<H", rpn, pos + 1)[0]))
+            pos += 3
+        elif token == 0x19:
+            if rpn[pos + 1] & 0x10:            # SUM of one argument
+                stack.append("SUM(%s)" % stack.pop())
+            pos += 4
+        elif token >= 0x20 and base == 0x04:   # tRef
+            row, col = struct.unpack_from("<HH", rpn, pos + 1)
+            stack.append(_cell_name(row, col))
+            pos += 5
+        elif token >= 0x20 and base == 0x05:   # tArea
+            r1, r2, c1, c2 = struct.unpack_from("<HHHH", rpn, pos + 1)
+            stack.append(_cell_name(r1, c1) + ":" + _cell_name(r2, c2))
+            pos += 9
+        elif token >= 0x20 and base == 0x02:   # tFuncVar
+            argc = rpn[pos + 1] & 0x7F
+            index = struct.unpack_from("<H", rpn, pos + 2)[0] & 0x7FFF
+            args = stack[len(stack) - argc:]
+            del stack[len(stack) - argc:]
+            stack.append("%s(%s)" % (FUNCTIONS.get(index, "?%d" % index),
+                                     ",".join(args)))
+            pos += 4
+        else:
+            return "?"
+    return stack[0] if len(stack) == 1 else "?"
+
+
+def sheet_streams(stream):
+    """{sheet name: its records} from the workbook globals' BOUNDSHEETs."""
+    sheets = {}
+    for rid, body in biff_records(stream):
+        if rid == 0x0085:
+            offset = struct.unpack_from("<I", body)[0]
+            length, flags = body[6], body[7]
+            raw = body[8:8 + length * (2 if flags & 1 else 1)]
+            name = raw.decode("utf-16-le" if flags & 1 else "latin-1")
+            records = []
+            for sid, sbody in biff_records(stream[offset:]):
+                records.append((sid, sbody))
+                if sid == 0x000A:
+                    break
+            sheets[name] = records
+    return sheets
+
+
+def formulas_of(records):
+    """{(row, col): (formula text, cached result bytes)}"""
+    found = {}
+    for rid, body in records:
+        if rid == 0x0006:
+            row, col = struct.unpack_from("<HH", body)
+            size = struct.unpack_from("<H", body, 20)[0]
+            found[(row, col)] = (decompile(body[22:22 + size]), body[6:14])
+    return found
+
+
+def header_text(records):
+    for rid, body in records:
+        if rid == 0x0014 and body:
+            count, flags = struct.unpack_from("<HB", body)
+            raw = body[3:3 + count * (2 if flags & 1 else 1)]
+            return raw.decode("utf-16-le" if flags & 1 else "latin-1")
+    return ""
+
+
+def _letters(col):
+    return _cell_name(0, col | 0xC000)[:-1]
+
+
+class Sheet:
+    """A register sheet as read by xlrd, with its table located."""
+
+    def __init__(self, book, sheet):
+        self.book, self.sheet = book, sheet
+        self.heading_row = self.find_row(lambda text: text == "№ п/п")
+        self.headings = ([str(v) for v in sheet.row_values(self.heading_row)]
+                         if self.heading_row is not None else [])
+        self.totals = [r for r in range(sheet.nrows)
+                       if str(sheet.cell_value(r, 0)).startswith("Итого")]
+
+    def find_row(self, test):
+        for r in range(self.sheet.nrows):
+            if self.sheet.ncols and test(str(self.sheet.cell_value(r, 0))):
+                return r
+        return None
+
+    def column(self, fragment):
+        for col, heading in enumerate(self.headings):
+            if fragment in heading:
+                return col
+        return None
+
+    def sections(self):
+        """(anchor row, first entry row, totals row): the anchor is the
+        row above the entries (column numbers or a section title)."""
+        found = []
+        for total in self.totals:
+            anchor = total - 1
+            while anchor > self.heading_row and \
+                    self.sheet.cell_value(anchor, 0) == "":
+                anchor -= 1
+            found.append((anchor, anchor + 1, total))
+        return found
+
+    def entry_rows(self):
+        return [r for anchor, first, total in self.sections()
+                for r in range(first, total)]
+
+    def format_of(self, row, col):
+        xf = self.book.xf_list[self.sheet.cell_xf_index(row, col)]
+        return self.book.format_map[xf.format_key].format_str
+
+
+def expected_total(col, anchor, total):
+    cell = "%s%d" % (_letters(col), anchor + 1)
+    return "SUM(OFFSET(%s,1,0,ROW($A%d)-ROW(%s)-1,1))" % (cell, total + 1,
+                                                          cell)
+
+
+def check_totals(c, name, sheet, formulas):
+    if not c.check(sheet.totals and sheet.heading_row is not None,
+                   "%s: no table with totals" % name):
+        return
+    money = [col for col, h in enumerate(sheet.headings) if "тенге" in h]
+    c.check(bool(money), "%s: no money column" % name)
+    for anchor, first, total in sheet.sections():
+        c.check(first < total, "%s: totals row %d has no entry rows"
+                % (name, total + 1))
+        for col in range(len(sheet.headings)):
+            cell = formulas.get((total, col))
+            if col not in money:
+                c.check(cell is None, "%s: column %d is not money but is "
+                        "totalled in row %d" % (name, col + 1, total + 1))
+                continue
+            want = expected_total(col, anchor, total)
+            c.check(cell is not None and cell[0] == want,
+                    "%s: total %s%d is %r, expected %r"
+                    % (name, _letters(col), total + 1,
+                       cell and cell[0], want))
+            c.check(sheet.sheet.cell_type(total, col) == xlrd.XL_CELL_NUMBER
+                    and sheet.sheet.cell_value(total, col) == 0.0,
+                    "%s: total %s%d has no cached 0"
+                    % (name, _letters(col), total + 1))
+            c.check(sheet.format_of(total, col) == AMOUNT_FORMAT,
+                    "%s: total %s%d is not formatted %s"
+                    % (name, _letters(col), total + 1, AMOUNT_FORMAT))
+
+
+def _row_rule(sheet, row):
+    """{column: expected formula} for an entry row of this table."""
+    rules = {}
+    for result, operands in ROW_FORMULAS:
+        col = sheet.column(result)
+        if col is None:
+            continue
+        parts = [(sign, sheet.column(fragment)) for sign, fragment
+                 in operands]
+        if any(part is None for _, part in parts):
+            continue
+        text = "".join("%s%s%d" % ("" if i == 0 and sign == "+" else sign,
+                                   _letters(part), row + 1)
+                       for i, (sign, part) in enumerate(parts))
+        rules[col] = text
+    result, first, last = AVERAGE
+    col = sheet.column(result)
+    if col is not None:
+        span = "%s%d:%s%d" % (_letters(sheet.column(first)), row + 1,
+                              _letters(sheet.column(last)), row + 1)
+        rules[col] = "IF(COUNT(%s)=0,0,AVERAGE(%s))" % (span, span)
+    return rules
+
+
+def check_row_formulas(c, name, sheet, formulas):
+    """Computed columns hold their formula, with a cached 0, in every entry
+    row; no other entry cell holds a formula."""
+    entry_rows = sheet.entry_rows()
+    expected = {}
+    for row in entry_rows:
+        for col, text in _row_rule(sheet, row).items():
+            expected.setdefault(col, []).append((row, text))
+    for col, cells in sorted(expected.items()):
+        wrong = [(row, formulas.get((row, col))) for row, text in cells
+                 if formulas.get((row, col), ("",))[0] != text]
+        c.check(not wrong, "%s: column %d (%s): %d entry rows lack the "
+                "formula, e.g. %s%d is %r, expected %r"
+                % (name, col + 1, sheet.headings[col], len(wrong),
+                   _letters(col), (wrong or [(0,)])[0][0] + 1,
+                   wrong and wrong[0][1] and wrong[0][1][0],
+                   cells[0][1]))
+        uncached = [row for row, _ in cells
+                    if formulas.get((row, col), ("", b""))[1]
+                    != struct.pack("<d", 0.0)]
+        c.check(not uncached, "%s: column %d: %d computed cells have no "
+                "cached 0" % (name, col + 1, len(uncached)))
+    rows = set(entry_rows)
+    stray = [cell for cell in formulas if cell[0] in rows
+             and (cell[0], formulas[cell][0]) not in
+             set(expected.get(cell[1], []))]
+    c.check(not stray, "%s: formulas the table does not define in %s"
+            % (name, ", ".join("%s%d" % (_letters(col), row + 1)
+                               for row, col in sorted(stray)[:5])))
+
+
+def check_formats(c, name, sheet):
+    rows = sheet.entry_rows() or range(sheet.heading_row + 2,
+                                       sheet.sheet.nrows)
+    for col, heading in enumerate(sheet.headings):
+        if any(word in heading for word in IDENTIFIERS):
+            want = TEXT_FORMAT
+        elif heading.startswith("Дата"):
+            want = DATE_FORMAT
+        else:
+            continue
+        wrong = [r for r in rows if sheet.format_of(r, col) != want]
+        c.check(not wrong, "%s: column %d (%s) is not formatted %r"
+                % (name, col + 1, heading, want))
+    taxpayer = sheet.find_row(lambda t: t.startswith("ИИН/БИН налогопл"))
+    if taxpayer is not None:
+        blank = [col for col in range(1, sheet.sheet.ncols)
+                 if sheet.format_of(taxpayer, col) == TEXT_FORMAT]
+        c.check(bool(blank), "%s: the taxpayer's ИИН/БИН cell is not "
+                "formatted as text" % name)
+
+
+def heading_fit(path):
+    """A measure of heading words in bold 10 pt Arial (metric-compatible
+    Liberation Sans), or None with the reason it is not available."""
+    try:
+        from PIL import ImageFont
+    except ImportError:
+        return None, "python3-pil is not installed"
+    if not os.path.exists(path):
+        return None, "%s is missing (fonts-liberation)" % path
+    font = ImageFont.truetype(path, 100)
+    # 10 pt at 96 dpi is 13.33 px; a column of width w shows about 7w px
+    # of which 6 px are the cell's margins.
+    return (lambda word: font.getlength(word) * 13.333 / 100 + 6), None
+
+
+def check_heading_words(c, name, book, sheet, measure):
+    for col, heading in enumerate(sheet.headings):
+        info = sheet.sheet.colinfo_map.get(col)
+        width = info.width / 256 if info else 8.43
+        longest = max(heading.split(" "), key=measure)
+        c.check(measure(longest) <= 7 * width,
+                "%s: heading %r breaks inside %r (column %d is %.1f "
+                "wide)" % (name, heading, longest, col + 1, width))
+
+
+def check_register_sheet(c, name, doc, book, xsheet, records, measure):
+    sheet = Sheet(book, xsheet)
+    formulas = formulas_of(records)
+    if not c.check(sheet.heading_row is not None,
+                   "%s: no table heading" % name):
+        return
+    check_totals(c, name, sheet, formulas)
+    check_row_formulas(c, name, sheet, formulas)
+    check_formats(c, name, sheet)
+    if measure:
+        check_heading_words(c, name, book, sheet, measure)
+    c.check("Форма" not in header_text(records),
+            "%s: the page header prints the form label again" % name)
+    title = str(xsheet.cell_value(2, 0))
+    for match in LINE_NUMBER.finditer(title):
+        rest = title[match.end():]
+        c.check(re.match(r" «[^»]+»", rest) is not None,
+                "%s: line %s in the title has no name or marked blank"
+                % (name, match.group()))
+    for docs, fragments in TABLE_HEADINGS:
+        if doc in docs:
+            found = [sheet.column(f) for f in fragments]
+            c.check(None not in found and found == sorted(found),
+                    "%s: table lacks the columns %r in this order "
+                    "(found at %r)" % (name, fragments, found))
+    if doc in COMBINED:
+        c.check(len(sheet.headings) > 1 and
+                sheet.headings[1].startswith("Строка декларации"),
+                "%s: combined register without a column for the line"
+                % name)
+    if doc in SUMMARIES:
+        col = sheet.column("Налоговый регистр")
+        listed = [xsheet.cell_value(r, col) for r in sheet.entry_rows()] \
+            if col is not None else []
+        c.check(listed == SUMMARIES[doc], "%s: lists %r, expected %r"
+                % (name, listed, SUMMARIES[doc]))
+    if doc in VAT:
+        titles = [str(xsheet.cell_value(anchor, 0))
+                  for anchor, _, _ in sheet.sections()]
+        c.check(len(titles) == len(VAT_SECTIONS) and
+                all(part in title for part, title
+                    in zip(VAT_SECTIONS, titles)),
+                "%s: sections %r, expected %r" % (name, titles,
+                                                  VAT_SECTIONS))
+
+
+def check_reference_sheet(c, name, book, xsheet, records, measure):
+    """A plain list: headings and rows, no totals, unit or signatures."""
+    sheet = Sheet(book, xsheet)
+    text = "\n".join(str(v) for r in range(xsheet.nrows)
+                     for v in xsheet.row_values(r))
+    for word in ("Итого", "Единица измерения", "Ответственное лицо",
+                 "Главный бухгалтер", "Дата:"):
+        c.check(word not in text, "%s: a reference list with %r"
+                % (name, word))
+    c.check(not formulas_of(records), "%s: formulas in a reference list"
+            % name)
+    if c.check(sheet.heading_row is not None, "%s: no list heading" % name):
+        check_formats(c, name, sheet)
+        if measure:
+            check_heading_words(c, name, book, sheet, measure)
 
 
 class Checks:
@@ -179,7 +622,7 @@ def biff_records(stream):
         pos += 4 + size
 
 
-def check_workbook(c, path, name, label, sheets):
+def check_workbook(c, path, name, doc, label, sheets, measure):
     ole = olefile.OleFileIO(path)
     has_stream = c.check(ole.exists("Workbook"),
                          "%s: no stream 'Workbook'" % name)
@@ -233,6 +676,20 @@ def check_workbook(c, path, name, label, sheets):
             % (name, AMOUNT_FORMAT))
     c.check(DATE_FORMAT in formats, "%s: no date format %s"
             % (name, DATE_FORMAT))
+
+    streams = sheet_streams(stream)
+    for index, sheet_name in enumerate(book.sheet_names()):
+        xsheet = book.sheet_by_index(index)
+        where = "%s, sheet %r" % (name, sheet_name)
+        if sheet_name in SPARE:
+            c.check(xsheet.nrows == 0, "%s: a spare sheet with contents"
+                    % where)
+        elif (doc, sheet_name) == REFERENCE_SHEET:
+            check_reference_sheet(c, where, book, xsheet,
+                                  streams.get(sheet_name, []), measure)
+        else:
+            check_register_sheet(c, where, doc, book, xsheet,
+                                 streams.get(sheet_name, []), measure)
 
 
 def word_text(path):
@@ -323,6 +780,26 @@ def check_icon(c, path):
             "%s: image is %d bytes" % (ICON, size))
 
 
+def check_insertions(c, folder):
+    """Totals after rows are inserted, as LibreOffice computes them."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import insertion_check
+    why = insertion_check.missing_tools()
+    if why:
+        print("SKIP totals after inserting rows:", why)
+        return
+    names = ["DOC%d.xls" % n for n in sorted(WORKBOOKS)
+             if os.path.exists(os.path.join(folder, "DOC%d.xls" % n))]
+    try:
+        problems = insertion_check.run(folder, names)
+    except RuntimeError as e:                  # LibreOffice did not start
+        problems = [str(e)]
+    for problem in problems:
+        c.check(False, problem)
+    c.check(bool(names) and not problems,
+            "totals after inserting rows (LibreOffice)")
+
+
 def main(assets):
     c = Checks()
     folder = os.path.join(assets, "templates")
@@ -332,6 +809,9 @@ def main(assets):
             % len(wanted))
     for extra in sorted(present - wanted):
         c.check(False, "unexpected file templates/%s" % extra)
+    measure, why = heading_fit(HEADING_FONT)
+    if measure is None:
+        print("SKIP heading widths:", why)
     for n in range(1, 87):
         kind = "doc" if n in DOCUMENTS else "xls"
         name = "DOC%d.%s" % (n, kind)
@@ -341,7 +821,7 @@ def main(assets):
         if not check_compound_file(c, path, name):
             continue
         if kind == "xls":
-            check_workbook(c, path, name, *WORKBOOKS[n])
+            check_workbook(c, path, name, n, *WORKBOOKS[n], measure)
         else:
             check_document(c, path, name, n, DOCUMENTS[n])
     a, b, phrase = SAME_OPENING
@@ -353,6 +833,8 @@ def main(assets):
         c.check(ia >= 0 and ib >= 0 and
                 ta[ia:ia + 400] == tb[ib:ib + 400],
                 "DOC%d and DOC%d do not open with the same lines" % (a, b))
+
+    check_insertions(c, folder)
 
     for name, check in ((COVER[0], check_cover), (ICON, check_icon)):
         path = os.path.join(assets, name)
