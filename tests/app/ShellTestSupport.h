@@ -43,7 +43,7 @@ inline HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
         HWND found;
     } search{processId, className, nullptr};
     EnumWindows(
-        [](HWND window, LPARAM lParam) -> BOOL {
+        [](HWND window, LPARAM lParam) CALLBACK -> BOOL {
             auto& s = *reinterpret_cast<Search*>(lParam);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);

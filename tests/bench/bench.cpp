@@ -107,7 +107,7 @@ ResourceInventory ReadResources(const std::wstring& exe) {
     if (!module) Fail("cannot load Korventa.exe's resources");
     EnumResourceNamesW(
         module, L"FILE",
-        [](HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR context) -> BOOL {
+        [](HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR context) CALLBACK -> BOOL {
             auto& inv = *reinterpret_cast<ResourceInventory*>(context);
             if (IS_INTRESOURCE(name)) return TRUE;
             const HRSRC found = FindResourceW(m, name, type);
@@ -167,7 +167,7 @@ std::vector<HWND> Descendants(HWND window) {
     std::vector<HWND> all;
     EnumChildWindows(
         window,
-        [](HWND child, LPARAM context) -> BOOL {
+        [](HWND child, LPARAM context) CALLBACK -> BOOL {
             reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
             return TRUE;
         },
