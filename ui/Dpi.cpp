@@ -1,5 +1,7 @@
 #include "ui/Dpi.h"
 
+#include "base/UniqueHandle.h"
+
 namespace korventa::ui {
 namespace {
 
@@ -49,9 +51,8 @@ ScopedDpiFunctions::~ScopedDpiFunctions() { replacement = previous_; }
 }  // namespace detail
 
 UINT SystemDpi() {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    const WindowDc screen = BorrowWindowDc(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSX) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : 96u;
 }
 
