@@ -50,7 +50,9 @@ namespace {
 
 using korventa::CatalogueEntries;
 using korventa::CatalogueEntry;
+using korventa::test::ClassName;
 using korventa::test::HostPath;
+using korventa::test::WindowText;
 
 constexpr const wchar_t* kMainWindowClass = korventa::kMainWindowClassName;
 constexpr wchar_t kBaselineClass[] = L"KorventaBenchEmptyWindow";
@@ -183,18 +185,6 @@ std::vector<HWND> Descendants(HWND window) {
         },
         reinterpret_cast<LPARAM>(&all));
     return all;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
 }
 
 // Painted: the window is visible and neither it nor any visible window inside it has any
@@ -404,7 +394,7 @@ struct CatalogueButton {
 std::vector<CatalogueButton> FindCatalogueButtons(HWND form) {
     std::map<std::wstring, HWND> byCaption;
     for (HWND child : Descendants(form))
-        if (ClassOf(child) == L"Button") byCaption[TextOf(child)] = child;
+        if (ClassName(child) == L"Button") byCaption[WindowText(child)] = child;
     std::vector<CatalogueButton> buttons;
     for (const CatalogueEntry& entry : CatalogueEntries()) {
         if (!entry.resourceName) continue;
@@ -618,8 +608,8 @@ int wmain(int argc, wchar_t** argv) {
         Started main = StartUntilPainted(program, L"", kMainWindowClass);
         if (baselineArguments.empty()) {
             for (HWND child : Descendants(main.window)) {
-                buttonCount += ClassOf(child) == L"Button";
-                if (ClassOf(child) == WC_TABCONTROLW) pageCount = static_cast<int>(SendMessageW(child, TCM_GETITEMCOUNT, 0, 0));
+                buttonCount += ClassName(child) == L"Button";
+                if (ClassName(child) == WC_TABCONTROLW) pageCount = static_cast<int>(SendMessageW(child, TCM_GETITEMCOUNT, 0, 0));
             }
             results.startButtonCount = buttonCount;
             results.startPageCount = pageCount;
@@ -678,7 +668,7 @@ int wmain(int argc, wchar_t** argv) {
 
     HWND tabs = nullptr;
     for (HWND child : Descendants(form))
-        if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
+        if (ClassName(child) == WC_TABCONTROLW) tabs = child;
     if (!tabs) Fail("no tab control in the main window");
     const int pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     for (int page = 1; page <= pages; ++page)
