@@ -5,7 +5,7 @@ CMAKE   := cmake
 JOBS    ?= $(shell nproc)
 # x64 first: each tree's installer carries the other tree's program too.
 ARCHS   := x64 x86
-# The build `make run` and `make bench ARCH=...` start; `make bench` measures both.
+# The build `make run` starts (x64, or ARCH=x86).
 ARCH    ?= x64
 
 .PHONY: all setup build run test bench dist clean
