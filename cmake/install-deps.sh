@@ -4,9 +4,10 @@
 set -euo pipefail
 packages=(
   cmake make
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth xdotool
-  python3 python3-xlrd python3-olefile
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # the x64 build
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686       # the x86 build
+  wine wine64 wine32:i386 xvfb xauth xdotool             # wine32: the x86 suite's prefix
+  python3 python3-xlrd python3-olefile python3-pefile   # pefile: the import check
   nsis   # makensis: the Windows installer, built and installed by the tests
   "$@"
 )
@@ -18,5 +19,9 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
 export DEBIAN_FRONTEND=noninteractive
+# wine32 is an i386 package: Debian installs it only with that architecture added.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -7,7 +7,9 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "make run: no display (DISPLAY is not set); start it from a desktop session, or use 'make test'." >&2
   exit 1
 fi
-export WINEPREFIX="$here/../build/wine-run"
+# The build tree is the one the program lies in; its cache names the prefix's architecture.
+export KORVENTA_BUILD_DIR=$(cd "$(dirname "$1")" && pwd)
+export WINEPREFIX="$KORVENTA_BUILD_DIR/wine-run"
 source "$here/wine-env.sh"
 "$here/wine-prefix.sh"
 if [ ! -f "$WINEPREFIX/.korventa-associations" ]; then

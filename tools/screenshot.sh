@@ -3,13 +3,13 @@
 # display. Builds nothing: it starts the program already built in the build folder.
 #   tools/screenshot.sh OUTPUT.png [PAGE]
 # PAGE is the tab to bring to the front, 1 to 5 from the left (default 1).
-# The build folder is $KORVENTA_BUILD_DIR, or build/ when that is not set.
+# The build folder is $KORVENTA_BUILD_DIR, or build/x64 when that is not set.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 output=${1:?usage: tools/screenshot.sh OUTPUT.png [PAGE]}
 page=${2:-1}
 case "$page" in [1-5]) ;; *) echo "screenshot: PAGE must be 1 to 5" >&2; exit 2 ;; esac
-: "${KORVENTA_BUILD_DIR:=$here/build}"
+: "${KORVENTA_BUILD_DIR:=$here/build/x64}"
 export KORVENTA_BUILD_DIR
 exe="$KORVENTA_BUILD_DIR/Korventa.exe"
 [ -f "$exe" ] || { echo "screenshot: $exe not found; build first" >&2; exit 1; }

@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include "ui/Application.h"
+#include "ui/Dpi.h"
 
 namespace korventa::ui {
 namespace {
@@ -50,8 +51,9 @@ Form::Form(const FormSpec& spec) : spec_(spec) {
     const RECT place{spec.position.x, spec.position.y, spec.position.x + spec.clientSize.cx,
                      spec.position.y + spec.clientSize.cy};
     CreateOwn(spec.className, 0, spec.style, spec.caption, place, nullptr, 0);
-    // The window exists (hidden) before its size is known: the density is the monitor's.
-    ApplyDpi(GetDpiForWindow(Handle()), spec.position);
+    // The window exists (hidden) before its size is known: the density is its monitor's,
+    // or the system's where Windows cannot tell monitors apart.
+    ApplyDpi(WindowDpi(Handle()), spec.position);
 }
 
 Form::~Form() {

@@ -1,19 +1,35 @@
 # The Windows installer, Korventa-<version>-setup.exe, made with NSIS's makensis (Debian
-# package nsis) from the built Korventa.exe. Not part of the default build: `make dist` and
-# the installer test build it through the `installer` target.
+# package nsis). It is one 32-bit installer for both builds, so it starts on every supported
+# Windows, and it carries both programs: the x64 one for x64 Windows, the x86 one elsewhere.
+# Each build tree can make it, taking the other build's program from the sibling tree
+# (build/x64 and build/x86; the Makefile builds both first). Not part of the default build:
+# `make dist` and the installer test build it through the `installer` target.
 find_program(MAKENSIS makensis)
 set(KORVENTA_INSTALLER ${CMAKE_BINARY_DIR}/Korventa-${PROJECT_VERSION}-setup.exe)
 set(installer_script ${CMAKE_CURRENT_LIST_DIR}/Korventa.nsi)
+
+if(KORVENTA_ARCH STREQUAL "x64")
+  set(other_arch x86)
+else()
+  set(other_arch x64)
+endif()
+set(KORVENTA_OTHER_BUILD_DIR ${CMAKE_BINARY_DIR}/../${other_arch} CACHE PATH
+    "The build tree of the other architecture, whose Korventa.exe the installer and `make dist` also carry")
+get_filename_component(other_program ${KORVENTA_OTHER_BUILD_DIR}/Korventa.exe ABSOLUTE)
+set(KORVENTA_PROGRAM_${KORVENTA_ARCH} $<TARGET_FILE:Korventa>)
+set(KORVENTA_PROGRAM_${other_arch} ${other_program})
 
 if(MAKENSIS)
   add_custom_command(OUTPUT ${KORVENTA_INSTALLER}
     COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8
             -DVERSION=${PROJECT_VERSION}
-            -DEXE=$<TARGET_FILE:Korventa>
+            -DCOPYRIGHT=${KORVENTA_COPYRIGHT}
+            -DEXE_X86=${KORVENTA_PROGRAM_x86}
+            -DEXE_X64=${KORVENTA_PROGRAM_x64}
             -DICON=${KORVENTA_ASSETS}/korventa.ico
             -DOUTFILE=${KORVENTA_INSTALLER}
             ${installer_script}
-    DEPENDS Korventa ${installer_script} ${KORVENTA_ASSETS}/korventa.ico
+    DEPENDS Korventa ${other_program} ${installer_script} ${KORVENTA_ASSETS}/korventa.ico
     COMMENT "Making the installer Korventa-${PROJECT_VERSION}-setup.exe"
     VERBATIM)
 else()
@@ -26,13 +42,15 @@ add_custom_target(installer DEPENDS ${KORVENTA_INSTALLER})
 # For the installer test, configured before this file is read.
 set_target_properties(installer PROPERTIES KORVENTA_INSTALLER_FILE ${KORVENTA_INSTALLER})
 
-# `make dist`: the portable program and its installer side by side, nothing else.
-set(KORVENTA_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where `make dist` puts the program and its installer")
+# `make dist`: the portable programs and the installer side by side, nothing else. The x86
+# build is the portable Korventa.exe, since every supported Windows runs it.
+set(KORVENTA_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where `make dist` puts the programs and the installer")
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${KORVENTA_DIST_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVENTA_DIST_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Korventa> ${KORVENTA_DIST_DIR}/Korventa.exe
+  COMMAND ${CMAKE_COMMAND} -E copy ${KORVENTA_PROGRAM_x86} ${KORVENTA_DIST_DIR}/Korventa.exe
+  COMMAND ${CMAKE_COMMAND} -E copy ${KORVENTA_PROGRAM_x64} ${KORVENTA_DIST_DIR}/Korventa-x64.exe
   COMMAND ${CMAKE_COMMAND} -E copy ${KORVENTA_INSTALLER} ${KORVENTA_DIST_DIR}/
   DEPENDS installer
-  COMMENT "dist: Korventa.exe and Korventa-${PROJECT_VERSION}-setup.exe in ${KORVENTA_DIST_DIR}"
+  COMMENT "dist: Korventa.exe, Korventa-x64.exe and Korventa-${PROJECT_VERSION}-setup.exe in ${KORVENTA_DIST_DIR}"
   VERBATIM)

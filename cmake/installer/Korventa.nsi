@@ -1,7 +1,9 @@
 ; The Windows installer of Korventa: a per-user installation that needs no administrator rights.
 ; Built by the `installer` target of the build (cmake/installer/Installer.cmake), which passes
-;   VERSION  the project version, e.g. 1.0.0
-;   EXE      the built Korventa.exe
+;   VERSION    the project version, e.g. 1.0.0
+;   COPYRIGHT  the copyright line of cmake/Version.cmake
+;   EXE_X86    the x86 build of Korventa.exe
+;   EXE_X64    the x64 build of Korventa.exe
 ;   ICON     the program icon
 ;   OUTFILE  the installer to write
 ;
@@ -9,9 +11,9 @@
 ; the Start menu shortcut and the uninstall entry. The working folder c:\Korventa and the
 ; documents in it belong to the user and are never touched.
 
-; The program is 64-bit only, so the installer is too (Windows x64, and Wine without its
-; 32-bit part, run it).
-Target amd64-unicode
+; A 32-bit installer starts on every supported Windows, 32-bit, x64 and ARM64 alike. It puts
+; the x64 program on x64 Windows and the x86 program everywhere else (ARM64 runs it emulated).
+Target x86-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 
@@ -33,9 +35,10 @@ VIAddVersionKey /LANG=1049 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1049 "FileDescription" "Установка программы ${DISPLAY_NAME}"
 VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 Корвента"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "${COPYRIGHT}"
 
 !include "MUI2.nsh"
+!include "x64.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${PRODUCT}.exe"
@@ -56,7 +59,11 @@ FunctionEnd
 
 Section "Korventa"
   SetOutPath "$INSTDIR"
-  File "/oname=${PRODUCT}.exe" "${EXE}"
+  ${If} ${IsNativeAMD64}
+    File "/oname=${PRODUCT}.exe" "${EXE_X64}"
+  ${Else}
+    File "/oname=${PRODUCT}.exe" "${EXE_X86}"
+  ${EndIf}
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${PRODUCT}.exe" "" "$INSTDIR\${PRODUCT}.exe" 0

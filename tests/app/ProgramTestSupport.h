@@ -51,7 +51,7 @@ public:
             HWND found;
         } search{id_, nullptr};
         EnumWindows(
-            [](HWND window, LPARAM lParam) -> BOOL {
+            [](HWND window, LPARAM lParam) CALLBACK -> BOOL {
                 auto& s = *reinterpret_cast<Search*>(lParam);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(window, &owner);
@@ -94,7 +94,7 @@ inline HWND FindButton(HWND window, const wchar_t* caption) {
     } search{caption, nullptr};
     EnumChildWindows(
         window,
-        [](HWND child, LPARAM lParam) -> BOOL {
+        [](HWND child, LPARAM lParam) CALLBACK -> BOOL {
             auto& s = *reinterpret_cast<Search*>(lParam);
             if (ClassName(child) != L"Button" || WindowText(child) != s.caption) return TRUE;
             s.found = child;

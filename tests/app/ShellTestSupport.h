@@ -13,13 +13,15 @@ namespace korventa::test {
 
 using namespace std::chrono_literals;
 
-// Polls until the condition holds or the time is up; true when it held.
-inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
+// Polls until the condition holds or the time is up; true when it held. The benchmark polls
+// every millisecond, since the moment the condition first holds is what it times.
+inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s,
+                      std::chrono::milliseconds interval = 20ms) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(interval);
     }
 }
 
@@ -43,7 +45,7 @@ inline HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
         HWND found;
     } search{processId, className, nullptr};
     EnumWindows(
-        [](HWND window, LPARAM lParam) -> BOOL {
+        [](HWND window, LPARAM lParam) CALLBACK -> BOOL {
             auto& s = *reinterpret_cast<Search*>(lParam);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);

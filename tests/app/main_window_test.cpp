@@ -167,7 +167,7 @@ TEST_F(MainWindow, HasOnePageControlWithFiveBoldTabs) {
     int tabControls = 0;
     EnumChildWindows(
         form().Handle(),
-        [](HWND child, LPARAM count) -> BOOL {
+        [](HWND child, LPARAM count) CALLBACK -> BOOL {
             if (ClassName(child) == WC_TABCONTROLW) ++*reinterpret_cast<int*>(count);
             return TRUE;
         },

@@ -1,11 +1,15 @@
 // The benchmark of Korventa.exe, run under Wine by `make bench`. Every figure is measured next
 // to a baseline taken in the same run, since absolute times on a shared machine are noisy and
 // the ratios are what is tracked:
-//   start-up   process start to the main window painted, against an empty window of the same
-//              size and style (empty_window.exe);
+//   start-up   process start to the main window painted, against the minimal program that
+//              creates the same windows with the same manifest (empty_window.exe with pages and
+//              buttons); an empty window of the same size and style is reported beside it;
 //   click      the click's steps for the largest template up to its file in place (the same
-//              code, run here without the shell request), against one WriteFile of the same
-//              bytes to a new file in the same folder; the real click is reported beside it;
+//              code, run here without the shell request), measured as the first click (no file
+//              there) and as a repeated click (an unchanged copy there), each against one
+//              WriteFile of the same bytes to a new file in the same folder and against
+//              CopyFileW of the same template from a file in that folder; the real click is
+//              reported beside them;
 //   shell      the shell's open request on its own;
 //   memory     private memory after start-up, after all five pages, after 300 clicks over
 //              all buttons, with the process's handle and GDI object counts;
@@ -21,6 +25,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
@@ -34,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/MainFormLayout.h"
 #include "catalogue/Catalogue.h"
 #include "delivery/OpenDocument.h"
 #include "delivery/OpenDocumentSteps.h"
@@ -44,14 +50,20 @@ namespace {
 
 using korventa::CatalogueEntries;
 using korventa::CatalogueEntry;
+using korventa::test::ClassName;
 using korventa::test::HostPath;
+using korventa::test::WindowText;
 
-constexpr wchar_t kMainWindowClass[] = L"TForm1";
+constexpr const wchar_t* kMainWindowClass = korventa::kMainWindowClassName;
 constexpr wchar_t kBaselineClass[] = L"KorventaBenchEmptyWindow";
 constexpr wchar_t kGdiResultName[] = L"Local\\KorventaBenchGdiCount";
 constexpr wchar_t kNoOpExtension[] = L".kvbench";
 constexpr wchar_t kNoOpProgId[] = L"KorventaBench.NoOp";
 constexpr DWORD kTimeoutMs = 30000;
+
+constexpr double kStartGoal = 1.2;        // x the minimal program with the same windows
+constexpr double kClickWriteGoal = 2.0;   // x one raw write of the same bytes
+constexpr double kClickCopyGoal = 1.0;    // x CopyFileW of the same template
 
 constexpr int kStartRuns = 15;
 constexpr int kTimedClicks = 31;
@@ -107,7 +119,7 @@ ResourceInventory ReadResources(const std::wstring& exe) {
     if (!module) Fail("cannot load Korventa.exe's resources");
     EnumResourceNamesW(
         module, L"FILE",
-        [](HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR context) -> BOOL {
+        [](HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR context) CALLBACK -> BOOL {
             auto& inv = *reinterpret_cast<ResourceInventory*>(context);
             if (IS_INTRESOURCE(name)) return TRUE;
             const HRSRC found = FindResourceW(m, name, type);
@@ -167,24 +179,12 @@ std::vector<HWND> Descendants(HWND window) {
     std::vector<HWND> all;
     EnumChildWindows(
         window,
-        [](HWND child, LPARAM context) -> BOOL {
+        [](HWND child, LPARAM context) CALLBACK -> BOOL {
             reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&all));
     return all;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
 }
 
 // Painted: the window is visible and neither it nor any visible window inside it has any
@@ -197,13 +197,9 @@ bool Painted(HWND window) {
     return true;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kTimeoutMs) {
-    const double end = NowMs() + timeoutMs;
-    while (!condition()) {
-        if (NowMs() > end) return false;
-        Sleep(1);
-    }
-    return true;
+// Polls every millisecond: the moment the condition first holds is what is timed.
+bool WaitUntil(const std::function<bool()>& condition) {
+    return korventa::test::WaitUntil(condition, std::chrono::milliseconds(kTimeoutMs), std::chrono::milliseconds(1));
 }
 
 struct Started {
@@ -398,7 +394,7 @@ struct CatalogueButton {
 std::vector<CatalogueButton> FindCatalogueButtons(HWND form) {
     std::map<std::wstring, HWND> byCaption;
     for (HWND child : Descendants(form))
-        if (ClassOf(child) == L"Button") byCaption[TextOf(child)] = child;
+        if (ClassName(child) == L"Button") byCaption[WindowText(child)] = child;
     std::vector<CatalogueButton> buttons;
     for (const CatalogueEntry& entry : CatalogueEntries()) {
         if (!entry.resourceName) continue;
@@ -466,12 +462,15 @@ struct Checkpoint {
 };
 
 struct Results {
-    std::vector<double> startProgram, startBaseline, startBaselinePicture, startBaselineButtons;
-    int startButtonCount = 0;
+    std::vector<double> startProgram, startBaseline, startBaselinePicture, startBaselineButtons, startSameWindows;
+    int startButtonCount = 0, startPageCount = 0;
     std::string clickTemplate, clickFile;
     size_t clickBytes = 0;
     std::vector<double> click, baselineWrite, shellNoAssociation, shellRegistered, messageRoundTrip;
-    std::vector<double> action;  // the click's steps up to the file in place, in this process
+    // The click's steps up to the file in place, in this process: with no file at the target,
+    // and with an unchanged copy there.
+    std::vector<double> actionFirst, actionRepeated;
+    std::vector<double> copyToNew, copyOverCopy;  // CopyFileW from a template file in the folder
     std::vector<double> rewriteInPlace;
     std::vector<Checkpoint> checkpoints;
     ProcMemory baselineMemory;
@@ -491,12 +490,24 @@ std::string Json(const Results& r) {
         for (size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + Fixed(values[i], 3);
         return text + "]";
     };
-    const double startRatio = Median(r.startProgram) / Median(r.startBaseline);
-    const double clickRatio = Median(r.action) / Median(r.baselineWrite);
+    const double startRatio = Median(r.startProgram) / Median(r.startSameWindows);
+    auto clickCase = [&](const char* name, const std::vector<double>& action, const std::vector<double>& copy) {
+        std::ostringstream text;
+        text << "\"" << name << "\": {\"program_ms\": " << Fixed(Median(action), 3)
+             << ", \"write_ratio\": " << Fixed(Median(action) / Median(r.baselineWrite), 3)
+             << ", \"write_goal\": " << Fixed(kClickWriteGoal, 1) << ", \"copy_ms\": " << Fixed(Median(copy), 3)
+             << ", \"copy_ratio\": " << Fixed(Median(action) / Median(copy), 3)
+             << ", \"copy_goal\": " << Fixed(kClickCopyGoal, 1) << ", \"runs_program\": " << list(action)
+             << ", \"runs_copy\": " << list(copy) << "}";
+        return text.str();
+    };
     out << "{\n"
         << "  \"startup\": {\"program_ms\": " << Fixed(Median(r.startProgram), 3)
-        << ", \"baseline_ms\": " << Fixed(Median(r.startBaseline), 3) << ", \"ratio\": " << Fixed(startRatio, 3)
-        << ", \"goal\": 1.5, \"baseline_with_picture_ms\": " << Fixed(Median(r.startBaselinePicture), 3)
+        << ", \"same_windows_ms\": " << Fixed(Median(r.startSameWindows), 3) << ", \"ratio\": " << Fixed(startRatio, 3)
+        << ", \"goal\": " << Fixed(kStartGoal, 1) << ", \"pages\": " << r.startPageCount
+        << ", \"runs_same_windows\": " << list(r.startSameWindows)
+        << ", \"empty_window_ms\": " << Fixed(Median(r.startBaseline), 3)
+        << ", \"baseline_with_picture_ms\": " << Fixed(Median(r.startBaselinePicture), 3)
         << ", \"baseline_with_picture_and_buttons_ms\": " << Fixed(Median(r.startBaselineButtons), 3)
         << ", \"buttons\": " << r.startButtonCount
         << ", \"runs_program\": " << list(r.startProgram) << ", \"runs_baseline\": " << list(r.startBaseline)
@@ -504,15 +515,15 @@ std::string Json(const Results& r) {
         << ", \"runs_baseline_with_picture_and_buttons\": " << list(r.startBaselineButtons)
         << "},\n"
         << "  \"click\": {\"template\": \"" << r.clickTemplate << "\", \"bytes\": " << r.clickBytes
-        << ", \"program_ms\": " << Fixed(Median(r.action), 3) << ", \"real_click_ms\": " << Fixed(Median(r.click), 3)
-        << ", \"baseline_write_ms\": "
-        << Fixed(Median(r.baselineWrite), 3) << ", \"ratio\": " << Fixed(clickRatio, 3)
-        << ", \"goal\": 2.0, \"shell_request_no_association_ms\": " << Fixed(Median(r.shellNoAssociation), 3)
+        << ", " << clickCase("first", r.actionFirst, r.copyToNew) << ", " << clickCase("repeated", r.actionRepeated, r.copyOverCopy)
+        << ", \"real_click_ms\": " << Fixed(Median(r.click), 3)
+        << ", \"baseline_write_ms\": " << Fixed(Median(r.baselineWrite), 3)
+        << ", \"shell_request_no_association_ms\": " << Fixed(Median(r.shellNoAssociation), 3)
         << ", \"shell_request_registered_ms\": " << Fixed(Median(r.shellRegistered), 3)
         << ", \"message_round_trip_ms\": " << Fixed(Median(r.messageRoundTrip), 3)
         << ", \"program_net_ms\": "
         << Fixed(Median(r.click) - Median(r.shellNoAssociation) - Median(r.messageRoundTrip), 3) << ", \"samples\": " << r.click.size()
-        << ", \"rewrite_in_place_ms\": " << Fixed(Median(r.rewriteInPlace), 3) << ", \"runs_program\": " << list(r.action)
+        << ", \"rewrite_in_place_ms\": " << Fixed(Median(r.rewriteInPlace), 3)
         << ", \"runs_real_click\": " << list(r.click) << ", \"runs_baseline\": " << list(r.baselineWrite) << "},\n"
         << "  \"memory\": [";
     for (size_t i = 0; i < r.checkpoints.size(); ++i) {
@@ -532,30 +543,32 @@ std::string Json(const Results& r) {
     return out.str();
 }
 
+std::string Verdict(double ratio, double goal) { return ratio <= goal ? "met" : "MISSED"; }
+
+void PrintRow(const std::string& figure, double program, double baseline, int decimals, double goal = 0) {
+    const double ratio = program / baseline;
+    const std::string goalText = goal > 0 ? "<= " + Fixed(goal, 1) + " " + Verdict(ratio, goal) : "";
+    std::printf("%-52s %10s ms %10s ms %8s %s\n", figure.c_str(), Fixed(program, decimals).c_str(),
+                Fixed(baseline, decimals).c_str(), Fixed(ratio).c_str(), goalText.c_str());
+}
+
 void PrintTable(const Results& r) {
-    const double startRatio = Median(r.startProgram) / Median(r.startBaseline);
-    const double clickRatio = Median(r.action) / Median(r.baselineWrite);
-    std::printf("\n%-44s %12s %12s %8s %8s\n", "figure", "Korventa", "baseline", "ratio", "goal");
-    std::printf("%-44s %10s ms %10s ms %8s %8s\n", "start-up to main window painted (median)",
-                Fixed(Median(r.startProgram)).c_str(), Fixed(Median(r.startBaseline)).c_str(),
-                Fixed(startRatio).c_str(), "<= 1.5");
-    std::printf("%-44s %10s ms %10s ms %8s\n", "start-up, fastest run",
-                Fixed(*std::min_element(r.startProgram.begin(), r.startProgram.end())).c_str(),
-                Fixed(*std::min_element(r.startBaseline.begin(), r.startBaseline.end())).c_str(),
-                Fixed(*std::min_element(r.startProgram.begin(), r.startProgram.end()) /
-                      *std::min_element(r.startBaseline.begin(), r.startBaseline.end()))
-                    .c_str());
-    std::printf("%-44s %10s ms %10s ms %8s\n", "  against one with the cover and a text line", Fixed(Median(r.startProgram)).c_str(),
-                Fixed(Median(r.startBaselinePicture)).c_str(),
-                Fixed(Median(r.startProgram) / Median(r.startBaselinePicture)).c_str());
-    std::printf("%-44s %10s ms %10s ms %8s\n", ("  against that plus " + std::to_string(r.startButtonCount) + " plain buttons").c_str(),
-                Fixed(Median(r.startProgram)).c_str(), Fixed(Median(r.startBaselineButtons)).c_str(),
-                Fixed(Median(r.startProgram) / Median(r.startBaselineButtons)).c_str());
-    std::printf("%-44s %10s ms %10s ms %8s %8s\n", ("click " + r.clickTemplate + " to file in place (median)").c_str(),
-                Fixed(Median(r.action), 3).c_str(), Fixed(Median(r.baselineWrite), 3).c_str(),
-                Fixed(clickRatio).c_str(), "<= 2.0");
-    std::printf("%-44s %10s ms %10s ms %8s\n", "  reference: CREATE_ALWAYS over the old file", Fixed(Median(r.action), 3).c_str(),
-                Fixed(Median(r.rewriteInPlace), 3).c_str(), Fixed(Median(r.action) / Median(r.rewriteInPlace)).c_str());
+    std::printf("\n%-52s %13s %13s %8s %s\n", "figure", "Korventa", "baseline", "ratio", "goal");
+    const double start = Median(r.startProgram);
+    PrintRow("start-up to main window painted (median)", start, Median(r.startSameWindows), 2, kStartGoal);
+    std::printf("%-52s\n", ("  baseline: the same windows (" + std::to_string(r.startPageCount) + " pages, " +
+                             std::to_string(r.startButtonCount) + " buttons, cover), same manifest").c_str());
+    PrintRow("  against an empty window of its size and style", start, Median(r.startBaseline), 2);
+    PrintRow("  against that with the cover and a text line", start, Median(r.startBaselinePicture), 2);
+    PrintRow("  against that plus " + std::to_string(r.startButtonCount) + " plain buttons", start,
+             Median(r.startBaselineButtons), 2);
+    PrintRow("first click " + r.clickTemplate + " (no file there) vs raw write", Median(r.actionFirst),
+             Median(r.baselineWrite), 3, kClickWriteGoal);
+    PrintRow("  against CopyFileW to a new file", Median(r.actionFirst), Median(r.copyToNew), 3, kClickCopyGoal);
+    PrintRow("repeated click (unchanged copy there) vs raw write", Median(r.actionRepeated), Median(r.baselineWrite), 3,
+             kClickWriteGoal);
+    PrintRow("  against CopyFileW over the copy", Median(r.actionRepeated), Median(r.copyOverCopy), 3, kClickCopyGoal);
+    PrintRow("  reference: CREATE_ALWAYS over the old file", Median(r.actionRepeated), Median(r.rewriteInPlace), 3);
     std::printf("%-44s %10s ms\n", "the real click, shell request and message too", Fixed(Median(r.click), 3).c_str());
     std::printf("%-44s %10s ms\n", "shell request, no application registered", Fixed(Median(r.shellNoAssociation), 3).c_str());
     std::printf("%-44s %10s ms\n", "shell request, no-op application registered", Fixed(Median(r.shellRegistered), 3).c_str());
@@ -590,12 +603,16 @@ int wmain(int argc, wchar_t** argv) {
 
     // Start-up, alternating the program and the baseline; the first of each warms the caches.
     std::wstring baselineArguments;
-    int buttonCount = 0;
+    int buttonCount = 0, pageCount = 0;
     for (int run = -1; run < kStartRuns; ++run) {
         Started main = StartUntilPainted(program, L"", kMainWindowClass);
         if (baselineArguments.empty()) {
-            for (HWND child : Descendants(main.window)) buttonCount += ClassOf(child) == L"Button";
+            for (HWND child : Descendants(main.window)) {
+                buttonCount += ClassName(child) == L"Button";
+                if (ClassName(child) == WC_TABCONTROLW) pageCount = static_cast<int>(SendMessageW(child, TCM_GETITEMCOUNT, 0, 0));
+            }
             results.startButtonCount = buttonCount;
+            results.startPageCount = pageCount;
             RECT frame{};
             GetWindowRect(main.window, &frame);
             baselineArguments = std::to_wstring(frame.right - frame.left) + L" " + std::to_wstring(frame.bottom - frame.top) +
@@ -609,14 +626,20 @@ int wmain(int argc, wchar_t** argv) {
         Started withButtons = StartUntilPainted(
             emptyWindow, baselineArguments + L" \"" + cover + L"\" " + std::to_wstring(buttonCount), kBaselineClass);
         Close(withButtons);
+        Started sameWindows = StartUntilPainted(emptyWindow,
+                                                baselineArguments + L" \"" + cover + L"\" " + std::to_wstring(buttonCount) +
+                                                    L" " + std::to_wstring(pageCount),
+                                                kBaselineClass);
+        Close(sameWindows);
         if (run < 0) continue;
         results.startProgram.push_back(main.ms);
         results.startBaseline.push_back(empty.ms);
         results.startBaselinePicture.push_back(withPicture.ms);
         results.startBaselineButtons.push_back(withButtons.ms);
+        results.startSameWindows.push_back(sameWindows.ms);
         std::printf("start-up run %d: Korventa %.1f ms, empty window %.1f ms, with cover and text %.1f ms, "
-                    "and %d buttons %.1f ms\n",
-                    run + 1, main.ms, empty.ms, withPicture.ms, buttonCount, withButtons.ms);
+                    "and %d buttons %.1f ms, the same windows %.1f ms\n",
+                    run + 1, main.ms, empty.ms, withPicture.ms, buttonCount, withButtons.ms, sameWindows.ms);
     }
 
     // The baseline's memory, read the same way.
@@ -645,7 +668,7 @@ int wmain(int argc, wchar_t** argv) {
 
     HWND tabs = nullptr;
     for (HWND child : Descendants(form))
-        if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
+        if (ClassName(child) == WC_TABCONTROLW) tabs = child;
     if (!tabs) Fail("no tab control in the main window");
     const int pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     for (int page = 1; page <= pages; ++page)
@@ -666,6 +689,22 @@ int wmain(int argc, wchar_t** argv) {
     results.clickFile = Narrow(target);
     results.clickBytes = bytes.size();
     const std::wstring rewritten = folder + L"\\~bench-rewritten.tmp";
+    // The template as a file of its own in the same folder, for the copies a user with a
+    // folder of templates would make, and the copy a repeated copy goes over.
+    const std::wstring templateFile = folder + L"\\~bench-template.tmp";
+    const std::wstring copyOver = folder + L"\\~bench-copy-over.tmp";
+    TimeWrite(templateFile, bytes, CREATE_ALWAYS);
+    if (!CopyFileW(templateFile.c_str(), copyOver.c_str(), FALSE)) Fail("cannot copy the template");
+    // The same code as the click, here in this process: every step up to the file in place
+    // (folder, template, comparison with the file there, write), without the shell request,
+    // whose cost is the registered application's, and without the message that carries the click.
+    auto timeClickSteps = [&] {
+        const double begin = NowMs();
+        korventa::detail::PlaceTemplate(largest->entry->resourceName, target, korventa::detail::WriteFileOnce);
+        const double ms = NowMs() - begin;
+        if (!FileHasSize(target, bytes.size())) Fail("the click's steps left no file of the template's size");
+        return ms;
+    };
     for (int i = -1; i < kTimedClicks; ++i) {
         const double begin = NowMs();
         SendMessageW(largest->window, BM_CLICK, 0, 0);
@@ -675,24 +714,31 @@ int wmain(int argc, wchar_t** argv) {
         const double write = TimeWrite(fresh, bytes, CREATE_NEW);
         DeleteFileW(fresh.c_str());
         const double rewrite = TimeWrite(rewritten, bytes, CREATE_ALWAYS);
+        const double copyBegin = NowMs();
+        if (!CopyFileW(templateFile.c_str(), fresh.c_str(), TRUE)) Fail("cannot copy the template to a new file");
+        const double copyNew = NowMs() - copyBegin;
+        DeleteFileW(fresh.c_str());
+        const double copyOverBegin = NowMs();
+        if (!CopyFileW(templateFile.c_str(), copyOver.c_str(), FALSE)) Fail("cannot copy the template over its copy");
+        const double copyOverMs = NowMs() - copyOverBegin;
         const double roundTripBegin = NowMs();
         Sync(form);
         const double roundTrip = NowMs() - roundTripBegin;
-        // The same code as the click, here in this process: every step up to the file in
-        // place (folder, template, comparison with the file there, write), without the shell
-        // request, whose cost is the registered application's, and without the message that
-        // carries the click.
-        const double actionBegin = NowMs();
-        korventa::detail::PlaceTemplate(largest->entry->resourceName, target, korventa::detail::WriteFileOnce);
-        const double action = NowMs() - actionBegin;
-        if (!FileHasSize(target, bytes.size())) Fail("the click's steps left no file of the template's size");
+        const double repeated = timeClickSteps();  // the click above left an unchanged copy
+        if (!DeleteFileW(target.c_str())) Fail("cannot remove the click's file");
+        const double first = timeClickSteps();
         if (i < 0) continue;
-        results.action.push_back(action);
+        results.actionFirst.push_back(first);
+        results.actionRepeated.push_back(repeated);
+        results.copyToNew.push_back(copyNew);
+        results.copyOverCopy.push_back(copyOverMs);
         results.click.push_back(click);
         results.baselineWrite.push_back(write);
         results.messageRoundTrip.push_back(roundTrip);
         results.rewriteInPlace.push_back(rewrite);
     }
+    DeleteFileW(templateFile.c_str());
+    DeleteFileW(copyOver.c_str());
     DeleteFileW(rewritten.c_str());
     for (int i = 0; i < kTimedClicks; ++i) {
         const double begin = NowMs();

@@ -2,16 +2,22 @@
 // the screen; optionally also one JPEG decoded through WIC and one line of text drawn at its
 // first paint, which is the platform's share of a window that shows a picture and captions
 // (the decoder's start-up, and under Wine the font system's).
-//   empty_window.exe WIDTH HEIGHT STYLE [JPEG [BUTTONS]]   (STYLE as a decimal number)
+//   empty_window.exe WIDTH HEIGHT STYLE [JPEG [BUTTONS [PAGES]]]   (STYLE as a decimal number)
 //   empty_window.exe --exit                                (ends at once: a no-op application)
 // BUTTONS plain push buttons with a caption each, in a grid, show what the window system
-// itself spends on that many child windows.
+// itself spends on that many child windows. With PAGES as well it is the minimal program that
+// creates the main window's windows: a tab control with that many tabs, a page window for
+// each (the first one shown), and the buttons spread over the pages in order.
+// It is linked with the program's manifest (common controls 6, DPI awareness), so that the
+// window system does the same work for it as for the program.
 
 #include <windows.h>
+#include <commctrl.h>
 #include <wincodec.h>
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,7 +120,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     wchar_t* pathEnd = rest;
     while (*pathEnd && *pathEnd != L'"') ++pathEnd;
     picturePath.assign(rest, pathEnd);
-    const long buttons = *pathEnd ? std::wcstol(pathEnd + 1, nullptr, 10) : 0;
+    wchar_t* afterButtons = pathEnd;
+    const long buttons = *pathEnd ? std::wcstol(pathEnd + 1, &afterButtons, 10) : 0;
+    const long pages = *afterButtons ? std::wcstol(afterButtons, nullptr, 10) : 0;
     if (!picturePath.empty() && FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
 
     WNDCLASSEXW windowClass{};
@@ -128,10 +136,28 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     const HWND window = CreateWindowExW(0, kClassName, L"Baseline", style & ~WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                         width, height, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
+    std::vector<HWND> parents{window};
+    if (pages > 0) {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES};
+        InitCommonControlsEx(&controls);
+        const HWND tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 8, 8, width - 24,
+                                          height - 48, window, nullptr, instance, nullptr);
+        parents.clear();
+        for (long page = 0; page < pages; ++page) {
+            std::wstring caption = L"НР " + std::to_wstring(page + 1);
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = caption.data();
+            SendMessageW(tabs, TCM_INSERTITEMW, page, reinterpret_cast<LPARAM>(&item));
+            parents.push_back(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | (page == 0 ? WS_VISIBLE : 0), 4, 24,
+                                              width - 32, height - 80, tabs, nullptr, instance, nullptr));
+        }
+    }
     for (long i = 0; i < buttons; ++i) {
         const std::wstring caption = L"НР " + std::to_wstring(i + 1);
+        const HWND parent = parents[static_cast<size_t>(i * static_cast<long>(parents.size()) / buttons)];
         CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                        8 + (i % 5) * 110, 40 + (i / 5) * 20, 105, 19, window, reinterpret_cast<HMENU>(100 + i),
+                        8 + (i % 5) * 110, 40 + (i / 5 % 12) * 20, 105, 19, parent, reinterpret_cast<HMENU>(100 + i),
                         instance, nullptr);
     }
     ShowWindow(window, showCommand);

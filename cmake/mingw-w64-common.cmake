@@ -1,8 +1,7 @@
-# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (posix thread model).
+# Cross-compiling for Windows with Debian's mingw-w64 (posix thread model). Included by
+# mingw-w64-x64.cmake and mingw-w64-x86.cmake, which name the target first.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(triple x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER   ${triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER  ${triple}-windres)
@@ -12,5 +11,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Test executables are Windows programs: ctest runs them through Wine.
+# Test executables are Windows programs: ctest runs them through Wine, in a prefix of the
+# build's own architecture (cmake/wine-env.sh reads it from the build tree).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
