@@ -8,6 +8,9 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686       # the x86 build
   wine wine64 wine32:i386 xvfb xauth xdotool             # wine32: the x86 suite's prefix
   python3 python3-xlrd python3-olefile python3-pefile   # pefile: the import check
+  # The asset checks: heading widths in Liberation Sans (Arial's metrics), totals after
+  # inserting rows in LibreOffice Calc through its Python bridge, the documents' text.
+  python3-pil fonts-liberation libreoffice-calc-nogui python3-uno antiword
   nsis   # makensis: the Windows installer, built and installed by the tests
   "$@"
 )
