@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "base/UniqueHandle.h"
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     wchar_t logPath[MAX_PATH];
     const DWORD length = GetEnvironmentVariableW(L"KORVENTA_SHELL_LOG", logPath, MAX_PATH);
@@ -28,17 +30,21 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::string utf8(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), utf8.data(), bytes, nullptr, nullptr);
 
-    // Appending in one request keeps lines whole if two starts overlap.
-    HANDLE log = CreateFileW(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    for (int attempt = 0; log == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-        Sleep(20);  // another start may hold the log for a moment
-        log = CreateFileW(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    if (log == INVALID_HANDLE_VALUE) return 3;
+    // Starts may overlap (a test clicks every button in turn and the shell does not wait),
+    // and Wine does not make an append of one process atomic against another's: the starts
+    // take turns through a mutex named after the log.
+    std::wstring mutexName = L"Korventa.ShellLog." + std::wstring(logPath, length);
+    for (auto& c : mutexName)
+        if (c == L'\\') c = L'/';
+    const korventa::KernelHandle turn(CreateMutexW(nullptr, FALSE, mutexName.c_str()));
+    if (!turn || WaitForSingleObject(turn.Get(), 30000) == WAIT_TIMEOUT) return 3;
+    BOOL ok = FALSE;
     DWORD written = 0;
-    const BOOL ok = WriteFile(log, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    CloseHandle(log);
+    {
+        const korventa::FileHandle log(CreateFileW(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ok = log && WriteFile(log.Get(), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    }
+    ReleaseMutex(turn.Get());
     return ok && written == utf8.size() ? 0 : 4;
 }
