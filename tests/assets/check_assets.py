@@ -22,6 +22,8 @@ import sys
 import olefile
 import xlrd
 
+from checks import Checks
+
 SPARE = ["Лист2", "Лист3"]
 PLAIN = ["Лист1"] + SPARE
 
@@ -571,20 +573,6 @@ def check_reference_sheet(c, name, book, xsheet, records, measure):
         check_formats(c, name, sheet)
         if measure:
             check_heading_words(c, name, book, sheet, measure)
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what):
-        if ok:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print("FAIL", what)
-        return ok
 
 
 def expected_names():

@@ -34,6 +34,8 @@ import sys
 import olefile
 import xlrd
 
+from checks import Checks
+
 DOCUMENTS = (75, 76, 77, 78, 79)
 POLICY = {76: 2018, 79: 2022}
 RULES = 77
@@ -102,20 +104,6 @@ FORBIDDEN = [
     (re.compile(r"\d(?:[\d\s]*\d)?(?:[.,]\d+)?\s+тенге\b"),
      "an amount in tenge"),
 ]
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what):
-        if ok:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print("FAIL", what)
-        return ok
 
 
 # ------------------------------------------------------------- reading

@@ -1,0 +1,16 @@
+# -*- coding: utf-8 -*-
+"""The tally the asset checkers share: each check passes or prints what failed."""
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, what):
+        if ok:
+            self.passed += 1
+        else:
+            self.failed += 1
+            print("FAIL", what)
+        return ok
