@@ -332,6 +332,148 @@ INSTANTIATE_TEST_SUITE_P(PartWay, BrokenWriteTest,
                                          BrokenWrite{"FailedIntoEmptyFolder", WriteHalfThenFail, Before::Nothing}),
                          [](const testing::TestParamInfo<BrokenWrite>& info) { return info.param.name; });
 
+// Writes all of the template, then reports a failure: the new file is complete but the
+// click fails all the same.
+BOOL WriteAllThenFail(HANDLE file, const void* data, DWORD size, DWORD* written) {
+    WriteFile(file, data, size, written, nullptr);
+    return FALSE;
+}
+
+// A failing click while an indexer or antivirus opens every new file the moment it can.
+struct ScannedFailure {
+    const char* name;
+    detail::WriteRequest write;
+    Before before;
+};
+void PrintTo(const ScannedFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class ScannedFailureTest : public OpenDocumentTest, public testing::WithParamInterface<ScannedFailure> {};
+
+TEST_P(ScannedFailureTest, LeavesNothingBehindForTheScannerToKeep) {
+    constexpr int kClicks = 20;
+    const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
+    const Bytes edited = test::TextBytes("figures the accountant entered");
+    const bool hasEdit = GetParam().before == Before::UserEdit;
+    if (hasEdit) SaveUserEdit(path, edited);
+    const std::vector<std::wstring> listing = hasEdit ? std::vector<std::wstring>{L"НР 1.01.xls"}
+                                                      : std::vector<std::wstring>{};
+    test::Scanner scanner;
+    ASSERT_TRUE(scanner.Watching());
+
+    for (int click = 1; click <= kClicks; ++click) {
+        SCOPED_TRACE(click);
+        EXPECT_EQ(L"Stream write error",
+                  MessageOf<EWriteError>([&] { detail::OpenDocumentWith(L"DOC1", path, nullptr, GetParam().write); }));
+        ASSERT_EQ(listing, FolderListing()) << "a file of the failed click was left";
+        if (hasEdit) {
+            ASSERT_EQ(edited, test::ReadWholeFile(path).value_or(Bytes{}));
+            ASSERT_EQ(test::LocalToFileTime(kSavedAt), LastWriteTime(path));
+        }
+    }
+    EXPECT_TRUE(shell_.Requests(0).empty());
+
+    // The scanner was at work: it takes the new file a working click leaves, the template
+    // or, where the target's name stays taken, the kept edit.
+    OpenDocument(L"DOC1", path, nullptr);
+    const std::wstring appeared = hasEdit ? InWorkingFolder(L"НР 1.01 (" + std::wstring(kSavedAtStamp) + L").xls") : path;
+    EXPECT_TRUE(test::WaitUntilHeldByAnother(appeared)) << "the scanner never opened the new file";
+    EXPECT_GE(scanner.FilesOpened().value_or(0), 1u);
+    EXPECT_EQ(TemplateBytes(L"DOC1"), test::ReadWholeFile(path).value_or(Bytes{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileScanning, ScannedFailureTest,
+    testing::Values(ScannedFailure{"ShortIntoEmptyFolder", WriteHalf, Before::Nothing},
+                    ScannedFailure{"FailedIntoEmptyFolder", WriteHalfThenFail, Before::Nothing},
+                    ScannedFailure{"CompleteButFailedIntoEmptyFolder", WriteAllThenFail, Before::Nothing},
+                    ScannedFailure{"ShortOverUserFile", WriteHalf, Before::UserEdit},
+                    ScannedFailure{"FailedOverUserFile", WriteHalfThenFail, Before::UserEdit},
+                    ScannedFailure{"CompleteButFailedOverUserFile", WriteAllThenFail, Before::UserEdit}),
+    [](const testing::TestParamInfo<ScannedFailure>& info) { return info.param.name; });
+
+// Another instance of the program puts its copy at the target while this click writes.
+const std::wstring kRacedTarget = InWorkingFolder(L"НР 1.01.xls");
+const Bytes kOtherInstancesCopy = test::TextBytes("the other instance's copy, placed first");
+BOOL WriteWhileAnotherInstancePlacesItsCopy(HANDLE file, const void* data, DWORD size, DWORD* written) {
+    test::WriteWholeFile(kRacedTarget, kOtherInstancesCopy);
+    return WriteFile(file, data, size, written, nullptr);
+}
+
+TEST_F(OpenDocumentTest, AClickThatLosesTheTargetToAnotherInstanceReplacesNothingAndLeavesNothing) {
+    test::Scanner scanner;
+    ASSERT_TRUE(scanner.Watching());
+    for (int click = 1; click <= 5; ++click) {
+        SCOPED_TRACE(click);
+        ASSERT_TRUE(test::WaitUntilFree(kRacedTarget)) << "the scanner kept the other copy";
+        ASSERT_TRUE(DeleteFileW(kRacedTarget.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
+
+        EXPECT_EQ(L"Cannot create file " + kRacedTarget, MessageOf<EFCreateError>([&] {
+                      detail::OpenDocumentWith(L"DOC1", kRacedTarget, nullptr, WriteWhileAnotherInstancePlacesItsCopy);
+                  }));
+
+        EXPECT_EQ(kOtherInstancesCopy, test::ReadWholeFile(kRacedTarget).value_or(Bytes{}));
+        EXPECT_EQ(Sorted({L"НР 1.01.xls"}), FolderListing());
+    }
+    EXPECT_TRUE(shell_.Requests(0).empty());
+}
+
+// What interrupted clicks leave, under the names the program gives its temporary files.
+const wchar_t kLeftoverEmpty[] = L"~Korventa-000012340000ABCD.tmp";
+const wchar_t kLeftoverPartial[] = L"~Korventa-00001234FFFF0001.tmp";
+const wchar_t kLeftoverWhole[] = L"~Korventa-0000ABCD12345678.tmp";
+const wchar_t kLeftoverHeld[] = L"~Korventa-00005678DEADBEEF.tmp";
+
+// Names that are not the program's, however close: never removed, renamed or changed.
+const wchar_t* const kBystanders[] = {
+    L"~Korventa-notes.tmp",           L"~Korventa-0000ABCD1234567.tmp",  L"~Korventa-0000ABCD123456789.tmp",
+    L"~Korventa-0000abcd00000000.tmp", L"~Korventa-0000ABCD12345678.xls", L"Korventa-0000ABCD12345678.tmp",
+    L"~kvA1B2.tmp",                   L"~$НР 1.01.xls",
+};
+const wchar_t kBystanderFolder[] = L"~Korventa-0000000000000001.tmp";
+
+TEST_F(OpenDocumentTest, AClickRemovesWhatInterruptedClicksLeftAndNothingElse) {
+    const Bytes partial = test::TextBytes("the first part of a template");
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverEmpty), {}));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverPartial), partial));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverWhole), TemplateBytes(L"DOC1")));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverHeld), partial));
+    std::vector<std::wstring> bystanders;
+    for (const wchar_t* name : kBystanders) {
+        SaveUserEdit(InWorkingFolder(name), test::TextBytes("someone else's file"));
+        bystanders.push_back(name);
+    }
+    ASSERT_TRUE(CreateDirectoryW(InWorkingFolder(kBystanderFolder).c_str(), nullptr));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kBystanderFolder) + L"\\inside.tmp", partial));
+    bystanders.push_back(kBystanderFolder);
+    const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
+    {
+        FileHolder otherInstance(InWorkingFolder(kLeftoverHeld));  // a click of another instance in progress
+        ASSERT_TRUE(otherInstance.Holding());
+
+        OpenDocument(L"DOC1", path, nullptr);
+
+    }
+    auto expected = bystanders;
+    expected.push_back(L"НР 1.01.xls");
+    expected.push_back(kLeftoverHeld);
+    EXPECT_EQ(Sorted(expected), FolderListing()) << "a file held by another click was removed";
+    EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kLeftoverHeld)).value_or(Bytes{}));
+
+    OpenDocument(L"DOC1", path, nullptr);  // nobody holds it any more
+
+    bystanders.push_back(L"НР 1.01.xls");
+    EXPECT_EQ(Sorted(bystanders), FolderListing());
+    for (const wchar_t* name : kBystanders) {
+        EXPECT_EQ(test::TextBytes("someone else's file"), test::ReadWholeFile(InWorkingFolder(name)).value_or(Bytes{}))
+            << testing::PrintToString(std::wstring(name));
+        EXPECT_EQ(test::LocalToFileTime(kSavedAt), LastWriteTime(InWorkingFolder(name)))
+            << testing::PrintToString(std::wstring(name));
+    }
+    EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kBystanderFolder) + L"\\inside.tmp").value_or(Bytes{}));
+    EXPECT_EQ(TemplateBytes(L"DOC1"), test::ReadWholeFile(path).value_or(Bytes{}));
+    EXPECT_EQ(std::vector<std::wstring>(2, ShellRequestFor(path)), shell_.Requests(2));
+}
+
 TEST_F(OpenDocumentTest, NoApplicationForTheTypeIsNoFailure) {
     association_.reset();
     const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
