@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "delivery/WorkingFolder.h"
+#include "store/TemplateStore.h"
 #include "tests/TestSupport.h"
 #include "tests/delivery/ShellRequests.h"
 
@@ -98,6 +99,24 @@ inline bool SetLastWriteLocalTime(const std::wstring& path, const SYSTEMTIME& lo
     return file && number != 0 && SetFileTime(file.Get(), nullptr, nullptr, &time);
 }
 
+
+// When the user last saved a file, in local time: a Friday in the past, so that a rewrite is
+// later; and how that time reads in the name of a kept copy.
+inline constexpr SYSTEMTIME kSavedAt = {2025, 3, 5, 14, 9, 26, 53, 0};
+inline constexpr wchar_t kSavedAtStamp[] = L"2025-03-14 09-26-53";
+
+// A file the user saved over the template, last written at kSavedAt.
+inline bool SaveUserEdit(const std::wstring& path, const Bytes& bytes) {
+    return WriteWholeFile(path, bytes) && SetLastWriteLocalTime(path, kSavedAt);
+}
+
+// What stands at the target before a click.
+enum class Before { Nothing, UserEdit, TemplateCopy };
+
+inline Bytes TemplateBytes(std::wstring_view resourceName) {
+    const TemplateImage image(resourceName);
+    return {image.Bytes().begin(), image.Bytes().end()};
+}
 
 // Whether another program has the file open so that it cannot be opened with no sharing;
 // polled for a while, until it is (or is not).

@@ -25,22 +25,18 @@
 namespace korventa {
 namespace {
 
+using test::Before;
 using test::Bytes;
 using test::FileHolder;
 using test::FolderListing;
 using test::InWorkingFolder;
+using test::kSavedAt;
+using test::kSavedAtStamp;
 using test::LastWriteTime;
 using test::ShellLog;
 using test::ShellRequestFor;
+using test::TemplateBytes;
 
-// When the user last saved a file, in local time: a Friday in the past, so that a rewrite is later.
-const SYSTEMTIME kSavedAt = {2025, 3, 5, 14, 9, 26, 53, 0};
-constexpr wchar_t kSavedAtStamp[] = L"2025-03-14 09-26-53";
-
-Bytes TemplateBytes(std::wstring_view resourceName) {
-    const TemplateImage image(resourceName);
-    return {image.Bytes().begin(), image.Bytes().end()};
-}
 
 std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
     std::sort(names.begin(), names.end());
@@ -77,8 +73,7 @@ protected:
 
     // A file the user saved over the template, last written at kSavedAt.
     static void SaveUserEdit(const std::wstring& path, const Bytes& bytes) {
-        ASSERT_TRUE(test::WriteWholeFile(path, bytes));
-        ASSERT_TRUE(test::SetLastWriteLocalTime(path, kSavedAt));
+        ASSERT_TRUE(test::SaveUserEdit(path, bytes));
     }
 
     ShellLog shell_;
@@ -285,9 +280,6 @@ BOOL WriteHalfThenFail(HANDLE file, const void* data, DWORD size, DWORD* written
     WriteFile(file, data, size / 2, written, nullptr);
     return FALSE;
 }
-
-// What stands at the target before the broken click.
-enum class Before { Nothing, UserEdit, TemplateCopy };
 
 struct BrokenWrite {
     const char* name;
