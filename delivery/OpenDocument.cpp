@@ -32,8 +32,10 @@
 //     Until then nothing at the target path has changed. The user's file is renamed
 //     through its own handle to its kept name (a rename moves no bytes, so the kept copy is
 //     the user's file itself, with its content and times), and the temporary file is
-//     renamed through its handle to the target path, never over a file: should another
-//     instance have put one there meanwhile, the click fails and the user's file goes back.
+//     renamed through its handle to the target path, never over a file. Should another
+//     instance have put its copy there meanwhile, the click fails with "Cannot create
+//     file", and the user's file goes back to the target path, or, that being taken,
+//     stays under its kept name.
 // A new file that does not reach the target path is marked for removal through its own
 // handle before that handle is closed, on every way out: as nobody else could open it, no
 // indexer or antivirus can keep it alive. A click killed half-way leaves at most the

@@ -1,5 +1,6 @@
 #include "delivery/TemporaryFiles.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cwchar>
 #include <iterator>
