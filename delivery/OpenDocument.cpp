@@ -39,7 +39,7 @@
 // A new file that does not reach the target path is marked for removal through its own
 // handle before that handle is closed, on every way out: as nobody else could open it, no
 // indexer or antivirus can keep it alive. A click killed half-way leaves at most the
-// temporary file, which the next start-up or click removes.
+// temporary file, which the next start-up removes.
 // So at every moment the user's bytes are under the target path or under the kept name.
 
 namespace korventa {
@@ -190,7 +190,7 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     // Should the file system refuse, the file stays under its temporary name until the
-    // next start-up or click.
+    // next start-up.
     ~NewFile() {
         if (!placed_) RemoveWhenClosed(created_.file.Get());
     }
@@ -213,7 +213,6 @@ private:
 
 // Every handle taken here is closed again when it returns or throws.
 void PutTemplateInPlace(const TemplateImage& image, const std::wstring& targetPath, detail::WriteRequest write) {
-    RemoveLeftoverTemporaries(FolderOf(targetPath));
     ExistingTarget existing(targetPath);
     if (existing.Present() && existing.Holds(image.Bytes())) {
         existing.Rewrite(image, write);

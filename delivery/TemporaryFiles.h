@@ -1,9 +1,11 @@
 #pragma once
 // The program's own temporary files. Every file a click creates is first written under
 // such a name in the target's folder, and either takes the target path by a rename or is
-// removed through its own handle. A click that is killed or crashes leaves one behind;
-// the next start-up or click removes it. Their names carry a prefix and an extension that
-// no catalogue file name can have (those end in .xls or .doc), so nothing else is touched.
+// removed through its own handle. A click that is killed or crashes leaves one behind; the
+// program removes it at its next start-up. (Not at every click: looking through the folder
+// costs a click under Wine about as much as writing the template, and a leftover comes from
+// an instance that ended.) Their names carry a prefix and an extension that no catalogue
+// file name can have (those end in .xls or .doc), so nothing else is touched.
 
 #include <windows.h>
 

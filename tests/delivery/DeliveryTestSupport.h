@@ -135,6 +135,17 @@ inline bool WaitUntilHeldByAnother(const std::wstring& path, bool held = true) {
 }
 inline bool WaitUntilFree(const std::wstring& path) { return WaitUntilHeldByAnother(path, false); }
 
+// Deletes the file as soon as no other program (a scanner, say) keeps it; true once it is gone.
+inline bool DeleteWhenFree(const std::wstring& path) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(15);
+    while (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        if (steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
+}
+
 // A helper program started with two event names after its own arguments: it signals the
 // first once it is doing its job and stops when the second is signalled. Stopped (bounded,
 // then ended) when this object goes.

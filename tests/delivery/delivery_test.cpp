@@ -16,6 +16,7 @@
 
 #include "delivery/OpenDocument.h"
 #include "delivery/OpenDocumentSteps.h"
+#include "delivery/TemporaryFiles.h"
 #include "delivery/WorkingFolder.h"
 #include "store/TemplateStore.h"
 #include "tests/TestSupport.h"
@@ -396,8 +397,7 @@ TEST_F(OpenDocumentTest, AClickThatLosesTheTargetToAnotherInstanceReplacesNothin
     ASSERT_TRUE(scanner.Watching());
     for (int click = 1; click <= 5; ++click) {
         SCOPED_TRACE(click);
-        ASSERT_TRUE(test::WaitUntilFree(kRacedTarget)) << "the scanner kept the other copy";
-        ASSERT_TRUE(DeleteFileW(kRacedTarget.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
+        ASSERT_TRUE(test::DeleteWhenFree(kRacedTarget)) << "the scanner kept the other copy";
 
         EXPECT_EQ(L"Cannot create file " + kRacedTarget, MessageOf<EFCreateError>([&] {
                       detail::OpenDocumentWith(L"DOC1", kRacedTarget, nullptr, WriteWhileAnotherInstancePlacesItsCopy);
@@ -423,7 +423,8 @@ const wchar_t* const kBystanders[] = {
 };
 const wchar_t kBystanderFolder[] = L"~Korventa-0000000000000001.tmp";
 
-TEST_F(OpenDocumentTest, AClickRemovesWhatInterruptedClicksLeftAndNothingElse) {
+// What start-up does before the first click.
+TEST_F(OpenDocumentTest, RemovingLeftoversTakesWhatInterruptedClicksLeftAndNothingElse) {
     const Bytes partial = test::TextBytes("the first part of a template");
     ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverEmpty), {}));
     ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverPartial), partial));
@@ -437,23 +438,19 @@ TEST_F(OpenDocumentTest, AClickRemovesWhatInterruptedClicksLeftAndNothingElse) {
     ASSERT_TRUE(CreateDirectoryW(InWorkingFolder(kBystanderFolder).c_str(), nullptr));
     ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kBystanderFolder) + L"\\inside.tmp", partial));
     bystanders.push_back(kBystanderFolder);
-    const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
     {
         FileHolder otherInstance(InWorkingFolder(kLeftoverHeld));  // a click of another instance in progress
         ASSERT_TRUE(otherInstance.Holding());
 
-        OpenDocument(L"DOC1", path, nullptr);
-
+        RemoveLeftoverTemporaries(kWorkingFolder);
     }
     auto expected = bystanders;
-    expected.push_back(L"НР 1.01.xls");
     expected.push_back(kLeftoverHeld);
     EXPECT_EQ(Sorted(expected), FolderListing()) << "a file held by another click was removed";
     EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kLeftoverHeld)).value_or(Bytes{}));
 
-    OpenDocument(L"DOC1", path, nullptr);  // nobody holds it any more
+    RemoveLeftoverTemporaries(kWorkingFolder);  // nobody holds it any more
 
-    bystanders.push_back(L"НР 1.01.xls");
     EXPECT_EQ(Sorted(bystanders), FolderListing());
     for (const wchar_t* name : kBystanders) {
         EXPECT_EQ(test::TextBytes("someone else's file"), test::ReadWholeFile(InWorkingFolder(name)).value_or(Bytes{}))
@@ -462,8 +459,6 @@ TEST_F(OpenDocumentTest, AClickRemovesWhatInterruptedClicksLeftAndNothingElse) {
             << testing::PrintToString(std::wstring(name));
     }
     EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kBystanderFolder) + L"\\inside.tmp").value_or(Bytes{}));
-    EXPECT_EQ(TemplateBytes(L"DOC1"), test::ReadWholeFile(path).value_or(Bytes{}));
-    EXPECT_EQ(std::vector<std::wstring>(2, ShellRequestFor(path)), shell_.Requests(2));
 }
 
 TEST_F(OpenDocumentTest, NoApplicationForTheTypeIsNoFailure) {
