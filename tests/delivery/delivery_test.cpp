@@ -363,7 +363,6 @@ TEST_P(ScannedFailureTest, LeavesNothingBehindForTheScannerToKeep) {
             ASSERT_EQ(test::LocalToFileTime(kSavedAt), LastWriteTime(path));
         }
     }
-    EXPECT_TRUE(shell_.Requests(0).empty());
 
     // The scanner was at work: it takes the new file a working click leaves, the template
     // or, where the target's name stays taken, the kept edit.
@@ -372,6 +371,7 @@ TEST_P(ScannedFailureTest, LeavesNothingBehindForTheScannerToKeep) {
     EXPECT_TRUE(test::WaitUntilHeldByAnother(appeared)) << "the scanner never opened the new file";
     EXPECT_GE(scanner.FilesOpened().value_or(0), 1u);
     EXPECT_EQ(TemplateBytes(L"DOC1"), test::ReadWholeFile(path).value_or(Bytes{}));
+    EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1)) << "only the working click asks";
 }
 
 INSTANTIATE_TEST_SUITE_P(
