@@ -28,7 +28,7 @@
 //     handle. Whatever part of that write lands, the content stays what it was, and no
 //     new file is made.
 //  3. Otherwise (no file there, or one the user changed) the template is written in full
-//     to a new temporary file in the same folder (TemporaryFiles.h), held with no sharing.
+//     to the target's temporary file beside it (TemporaryFiles.h), held with no sharing.
 //     Until then nothing at the target path has changed. The user's file is renamed
 //     through its own handle to its kept name (a rename moves no bytes, so the kept copy is
 //     the user's file itself, with its content and times), and the temporary file is
@@ -39,7 +39,7 @@
 // A new file that does not reach the target path is marked for removal through its own
 // handle before that handle is closed, on every way out: as nobody else could open it, no
 // indexer or antivirus can keep it alive. A click killed half-way leaves at most the
-// temporary file, which the next start-up removes.
+// temporary file, which the next click on the button or the next start-up removes.
 // So at every moment the user's bytes are under the target path or under the kept name.
 
 namespace korventa {
@@ -64,11 +64,6 @@ bool RenameOpenFile(HANDLE file, const std::wstring& newPath) {
     info->FileNameLength = static_cast<DWORD>(nameBytes);
     std::memcpy(info->FileName, newPath.c_str(), nameBytes + sizeof(wchar_t));
     return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != FALSE;
-}
-
-std::wstring FolderOf(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
 }
 
 // "2026-12-11 14-05-33": when the file was last saved, in local time under the
@@ -178,36 +173,35 @@ private:
     bool committed_ = false;
 };
 
-// The file this click writes, under a temporary name in the target's folder until it
-// takes the target path; removed through its own handle unless it does.
+// The file this click writes, under the target's temporary name until it takes the target
+// path; removed through its own handle unless it does.
 class NewFile {
 public:
+    // Fails while another click (of another instance) writes the same target.
     explicit NewFile(const std::wstring& targetPath)
-        : targetPath_(targetPath), created_(CreateTemporaryFile(FolderOf(targetPath))) {
-        if (!created_.file) throw EFCreateError(targetPath);
+        : targetPath_(targetPath), file_(CreateTemporaryFileOf(targetPath)) {
+        if (!file_) throw EFCreateError(targetPath);
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
     // Should the file system refuse, the file stays under its temporary name until the
-    // next start-up.
+    // next click or start-up.
     ~NewFile() {
-        if (!placed_) RemoveWhenClosed(created_.file.Get());
+        if (!placed_) RemoveWhenClosed(file_.Get());
     }
 
-    void Write(const TemplateImage& image, detail::WriteRequest write) {
-        WriteTemplate(created_.file.Get(), image, write);
-    }
+    void Write(const TemplateImage& image, detail::WriteRequest write) { WriteTemplate(file_.Get(), image, write); }
 
     // Renames the written file to the target path, which must be free by now.
     void TakeTargetPath() {
-        if (!RenameOpenFile(created_.file.Get(), targetPath_)) throw EFCreateError(targetPath_);
+        if (!RenameOpenFile(file_.Get(), targetPath_)) throw EFCreateError(targetPath_);
         placed_ = true;
     }
 
 private:
     const std::wstring& targetPath_;
-    TemporaryFile created_;
+    FileHandle file_;
     bool placed_ = false;
 };
 

@@ -409,47 +409,56 @@ TEST_F(OpenDocumentTest, AClickThatLosesTheTargetToAnotherInstanceReplacesNothin
     EXPECT_TRUE(shell_.Requests(0).empty());
 }
 
-// What interrupted clicks leave, under the names the program gives its temporary files.
-const wchar_t kLeftoverEmpty[] = L"~Korventa-000012340000ABCD.tmp";
-const wchar_t kLeftoverPartial[] = L"~Korventa-00001234FFFF0001.tmp";
-const wchar_t kLeftoverWhole[] = L"~Korventa-0000ABCD12345678.tmp";
-const wchar_t kLeftoverHeld[] = L"~Korventa-00005678DEADBEEF.tmp";
+// What interrupted clicks leave: each target's temporary file, named after it.
+struct Leftover {
+    const wchar_t* target;
+    const wchar_t* temporary;
+};
+const Leftover kEmptyLeftover{L"НР 1.01.xls", L"~Korventa-НР 1.01.xls.tmp"};
+const Leftover kPartialLeftover{L"НР 1.02.1.xls", L"~Korventa-НР 1.02.1.xls.tmp"};
+const Leftover kWholeLeftover{L"Приказ об учетной политике.doc", L"~Korventa-Приказ об учетной политике.doc.tmp"};
+const Leftover kHeldLeftover{L"НР 1.03.xls", L"~Korventa-НР 1.03.xls.tmp"};
+// A folder where a target's temporary file would be: not the program's, left alone.
+const Leftover kFolderInTheWay{L"НР 1.04.xls", L"~Korventa-НР 1.04.xls.tmp"};
 
 // Names that are not the program's, however close: never removed, renamed or changed.
 const wchar_t* const kBystanders[] = {
-    L"~Korventa-notes.tmp",           L"~Korventa-0000ABCD1234567.tmp",  L"~Korventa-0000ABCD123456789.tmp",
-    L"~Korventa-0000abcd00000000.tmp", L"~Korventa-0000ABCD12345678.xls", L"Korventa-0000ABCD12345678.tmp",
-    L"~kvA1B2.tmp",                   L"~$НР 1.01.xls",
+    L"~Korventa-notes.tmp", L"~Korventa-НР 1.01.xls", L"~Korventa-НР 9.99.xls.tmp", L"Korventa-НР 1.01.xls.tmp",
+    L"~kvA1B2.tmp",         L"~$НР 1.01.xls",
 };
-const wchar_t kBystanderFolder[] = L"~Korventa-0000000000000001.tmp";
 
-// What start-up does before the first click.
+// What start-up does for every button before the first click.
 TEST_F(OpenDocumentTest, RemovingLeftoversTakesWhatInterruptedClicksLeftAndNothingElse) {
     const Bytes partial = test::TextBytes("the first part of a template");
-    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverEmpty), {}));
-    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverPartial), partial));
-    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverWhole), TemplateBytes(L"DOC1")));
-    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kLeftoverHeld), partial));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kEmptyLeftover.temporary), {}));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kPartialLeftover.temporary), partial));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kWholeLeftover.temporary), TemplateBytes(L"DOC75")));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kHeldLeftover.temporary), partial));
     std::vector<std::wstring> bystanders;
     for (const wchar_t* name : kBystanders) {
         SaveUserEdit(InWorkingFolder(name), test::TextBytes("someone else's file"));
         bystanders.push_back(name);
     }
-    ASSERT_TRUE(CreateDirectoryW(InWorkingFolder(kBystanderFolder).c_str(), nullptr));
-    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kBystanderFolder) + L"\\inside.tmp", partial));
-    bystanders.push_back(kBystanderFolder);
+    const std::wstring folder = InWorkingFolder(kFolderInTheWay.temporary);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(test::WriteWholeFile(folder + L"\\inside.tmp", partial));
+    bystanders.push_back(kFolderInTheWay.temporary);
+    const auto removeEveryLeftover = [] {
+        for (const Leftover& each : {kEmptyLeftover, kPartialLeftover, kWholeLeftover, kHeldLeftover, kFolderInTheWay})
+            RemoveLeftoverTemporaryOf(InWorkingFolder(each.target));
+    };
     {
-        FileHolder otherInstance(InWorkingFolder(kLeftoverHeld));  // a click of another instance in progress
+        FileHolder otherInstance(InWorkingFolder(kHeldLeftover.temporary));  // a click of another instance in progress
         ASSERT_TRUE(otherInstance.Holding());
 
-        RemoveLeftoverTemporaries(kWorkingFolder);
+        removeEveryLeftover();
     }
     auto expected = bystanders;
-    expected.push_back(kLeftoverHeld);
+    expected.push_back(kHeldLeftover.temporary);
     EXPECT_EQ(Sorted(expected), FolderListing()) << "a file held by another click was removed";
-    EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kLeftoverHeld)).value_or(Bytes{}));
+    EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kHeldLeftover.temporary)).value_or(Bytes{}));
 
-    RemoveLeftoverTemporaries(kWorkingFolder);  // nobody holds it any more
+    removeEveryLeftover();  // nobody holds it any more
 
     EXPECT_EQ(Sorted(bystanders), FolderListing());
     for (const wchar_t* name : kBystanders) {
@@ -458,7 +467,34 @@ TEST_F(OpenDocumentTest, RemovingLeftoversTakesWhatInterruptedClicksLeftAndNothi
         EXPECT_EQ(test::LocalToFileTime(kSavedAt), LastWriteTime(InWorkingFolder(name)))
             << testing::PrintToString(std::wstring(name));
     }
-    EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kBystanderFolder) + L"\\inside.tmp").value_or(Bytes{}));
+    EXPECT_EQ(partial, test::ReadWholeFile(folder + L"\\inside.tmp").value_or(Bytes{}));
+}
+
+TEST_F(OpenDocumentTest, AClickRemovesTheLeftoverOfItsOwnInterruptedClick) {
+    const std::wstring path = InWorkingFolder(kPartialLeftover.target);
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kPartialLeftover.temporary), test::TextBytes("a part")));
+
+    OpenDocument(L"DOC2", path, nullptr);
+
+    EXPECT_EQ(TemplateBytes(L"DOC2"), test::ReadWholeFile(path).value_or(Bytes{}));
+    EXPECT_EQ(Sorted({kPartialLeftover.target}), FolderListing());
+    EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1));
+}
+
+// Another instance's click on the same button is writing: this one stands back, touching nothing.
+TEST_F(OpenDocumentTest, AClickWhileAnotherInstanceWritesTheSameFileSaysSoAndTouchesNothing) {
+    const std::wstring path = InWorkingFolder(kHeldLeftover.target);
+    const Bytes partial = test::TextBytes("half of what the other instance writes");
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kHeldLeftover.temporary), partial));
+    {
+        FileHolder otherInstance(InWorkingFolder(kHeldLeftover.temporary));
+        ASSERT_TRUE(otherInstance.Holding());
+
+        EXPECT_EQ(L"Cannot create file " + path, MessageOf<EFCreateError>([&] { OpenDocument(L"DOC4", path, nullptr); }));
+    }
+    EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kHeldLeftover.temporary)).value_or(Bytes{}));
+    EXPECT_EQ(Sorted({kHeldLeftover.temporary}), FolderListing());
+    EXPECT_TRUE(shell_.Requests(0).empty());
 }
 
 TEST_F(OpenDocumentTest, NoApplicationForTheTypeIsNoFailure) {
