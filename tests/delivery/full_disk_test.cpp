@@ -74,6 +74,7 @@ std::optional<std::wstring> Click(const std::wstring& path) {
 struct FullDisk {
     const char* name;
     Before before;
+    int clicks;  // many where each makes a file the scanner could catch
 };
 void PrintTo(const FullDisk& fullDisk, std::ostream* out) { *out << fullDisk.name; }
 
@@ -98,7 +99,6 @@ protected:
 };
 
 TEST_P(FullDiskTest, NoHalfFileNoLeftoverTheEditKeptAndTheRightMessage) {
-    constexpr int kClicks = 20;
     const Before before = GetParam().before;
     const Bytes edited = TextBytes("figures the accountant entered");
     const Bytes template_ = TemplateBytes(kResource);
@@ -116,7 +116,7 @@ TEST_P(FullDiskTest, NoHalfFileNoLeftoverTheEditKeptAndTheRightMessage) {
     {
         Scanner scanner;
         ASSERT_TRUE(scanner.Watching());
-        for (int click = 1; click <= kClicks; ++click) {
+        for (int click = 1; click <= GetParam().clicks; ++click) {
             SCOPED_TRACE(click);
             const std::optional<std::wstring> message = Click(path_);
             if (before == Before::TemplateCopy) {
@@ -152,8 +152,9 @@ TEST_P(FullDiskTest, NoHalfFileNoLeftoverTheEditKeptAndTheRightMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheTarget, FullDiskTest,
-                         testing::Values(FullDisk{"Nothing", Before::Nothing}, FullDisk{"UserEdit", Before::UserEdit},
-                                         FullDisk{"UnchangedCopy", Before::TemplateCopy}),
+                         testing::Values(FullDisk{"Nothing", Before::Nothing, 20},
+                                         FullDisk{"UserEdit", Before::UserEdit, 20},
+                                         FullDisk{"UnchangedCopy", Before::TemplateCopy, 3}),
                          [](const testing::TestParamInfo<FullDisk>& info) { return info.param.name; });
 
 }  // namespace
