@@ -12,26 +12,34 @@
 #include <utility>
 #include <vector>
 
+#include "delivery/TemporaryFiles.h"
 #include "delivery/WorkingFolder.h"
 #include "store/TemplateStore.h"
 #include "base/Exceptions.h"
 #include "base/UniqueHandle.h"
 
-// How a click puts the template at the target path without ever losing the user's bytes:
+// How a click puts the template at the target path without ever losing the user's bytes.
+// The target path only ever holds nothing, the user's file or the complete template:
 //  1. The file already there is opened with no sharing. That is what tells that another
 //     program (the spreadsheet, say) still has it open, and the handle is then held to the
 //     end, so nobody can open, change or replace the file between the comparison and the
 //     replacement.
-//  2. No file there: the target is created as a new file and written; should the write
-//     fail, the new file is removed again, and the folder is as it was.
-//  3. A file equal to the template: the same bytes are written over it through the held
-//     handle. Whatever part of that write lands, the content stays what it was.
-//  4. A file the user changed: the template is written in full to a temporary file beside
-//     it (until here nothing at the target path has changed; a failure removes the
-//     temporary file), the held file is renamed through its own handle to its kept name
-//     (a rename moves no bytes, so the kept copy is the user's file itself, with its
-//     content and times), and the temporary file is renamed to the target path. Should
-//     that last step fail, the held file is renamed back.
+//  2. A file equal to the template: the same bytes are written over it through the held
+//     handle. Whatever part of that write lands, the content stays what it was, and no
+//     new file is made.
+//  3. Otherwise (no file there, or one the user changed) the template is written in full
+//     to the target's temporary file beside it (TemporaryFiles.h), held with no sharing.
+//     Until then nothing at the target path has changed. The user's file is renamed
+//     through its own handle to its kept name (a rename moves no bytes, so the kept copy is
+//     the user's file itself, with its content and times), and the temporary file is
+//     renamed through its handle to the target path, never over a file. Should another
+//     instance have put its copy there meanwhile, the click fails with "Cannot create
+//     file", and the user's file goes back to the target path, or, that being taken,
+//     stays under its kept name.
+// A new file that does not reach the target path is marked for removal through its own
+// handle before that handle is closed, on every way out: as nobody else could open it, no
+// indexer or antivirus can keep it alive. A click killed half-way leaves at most the
+// temporary file, which the next click on the button or the next start-up removes.
 // So at every moment the user's bytes are under the target path or under the kept name.
 
 namespace korventa {
@@ -44,31 +52,18 @@ constexpr DWORD kRefusedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HI
 // Enough for any number of edits saved within the same second.
 constexpr int kMaxKeptNamesPerStamp = 1000;
 
-// Renames the file behind a handle opened with DELETE access. Renaming through the handle
-// (rather than by path) is what lets the program keep the file open with no sharing.
-bool RenameOpenFile(HANDLE file, const std::wstring& newPath, bool replaceExisting) {
+// Renames the file behind a handle opened with DELETE access, never over another file.
+// Renaming through the handle (rather than by path) is what lets the program keep the file
+// open with no sharing.
+bool RenameOpenFile(HANDLE file, const std::wstring& newPath) {
     const std::size_t nameBytes = newPath.size() * sizeof(wchar_t);
     std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);  // the struct holds the terminator
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = replaceExisting ? TRUE : FALSE;
+    info->ReplaceIfExists = FALSE;
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(nameBytes);
     std::memcpy(info->FileName, newPath.c_str(), nameBytes + sizeof(wchar_t));
     return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != FALSE;
-}
-
-std::wstring FolderOf(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
-}
-
-// A name in folder that no file has yet; the caller creates the file with CREATE_NEW and
-// asks again should another file have taken the name meanwhile.
-std::wstring UnusedTemporaryName(const std::wstring& folder, unsigned attempt) {
-    wchar_t path[MAX_PATH];
-    const auto unique = static_cast<UINT>((GetTickCount64() + GetCurrentProcessId() + attempt) % 0xFFFF + 1);
-    if (GetTempFileNameW(folder.c_str(), L"~kv", unique, path) == 0) return {};
-    return path;
 }
 
 // "2026-12-11 14-05-33": when the file was last saved, in local time under the
@@ -118,7 +113,7 @@ public:
     ExistingTarget& operator=(const ExistingTarget&) = delete;
 
     ~ExistingTarget() {
-        if (!committed_ && !keptPath_.empty()) RenameOpenFile(file_.Get(), targetPath_, false);
+        if (!committed_ && !keptPath_.empty()) RenameOpenFile(file_.Get(), targetPath_);
     }
 
     bool Present() const noexcept { return static_cast<bool>(file_); }
@@ -158,7 +153,7 @@ public:
         const std::wstring extension = targetPath_.substr(dot);
         for (int n = 1; n <= kMaxKeptNamesPerStamp; ++n) {
             const std::wstring kept = stem + (n == 1 ? L"" : L" (" + std::to_wstring(n) + L")") + extension;
-            if (RenameOpenFile(file_.Get(), kept, false)) {
+            if (RenameOpenFile(file_.Get(), kept)) {
                 keptPath_ = kept;
                 return;
             }
@@ -178,72 +173,50 @@ private:
     bool committed_ = false;
 };
 
-// A file this click creates, at the target path itself or under a temporary name beside
-// it; removed again unless it ends up at the target path.
+// The file this click writes, under the target's temporary name until it takes the target
+// path; removed through its own handle unless it does.
 class NewFile {
 public:
-    // At the target path, which must be free.
-    explicit NewFile(const std::wstring& targetPath) : path_(targetPath) {
-        if (!Create()) throw EFCreateError(targetPath);
-        placed_ = true;
-    }
-    // Under a temporary name in the target's folder.
-    struct Temporary {};
-    NewFile(const std::wstring& targetPath, Temporary) {
-        const std::wstring folder = FolderOf(targetPath);
-        for (unsigned attempt = 0; attempt < 16 && !file_; ++attempt) {
-            path_ = UnusedTemporaryName(folder, attempt);
-            if (path_.empty() || (!Create() && GetLastError() != ERROR_FILE_EXISTS)) break;
-        }
+    // Fails while another click (of another instance) writes the same target.
+    explicit NewFile(const std::wstring& targetPath)
+        : targetPath_(targetPath), file_(CreateTemporaryFileOf(targetPath)) {
         if (!file_) throw EFCreateError(targetPath);
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
+    // Should the file system refuse, the file stays under its temporary name until the
+    // next click or start-up.
     ~NewFile() {
-        file_.Reset();
-        if (!complete_) DeleteFileW(path_.c_str());
+        if (!placed_) RemoveWhenClosed(file_.Get());
     }
 
-    void Write(const TemplateImage& image, detail::WriteRequest write) {
-        WriteTemplate(file_.Get(), image, write);
-        complete_ = placed_;
-    }
+    void Write(const TemplateImage& image, detail::WriteRequest write) { WriteTemplate(file_.Get(), image, write); }
 
     // Renames the written file to the target path, which must be free by now.
-    void TakePlaceOf(const std::wstring& targetPath) {
-        if (!RenameOpenFile(file_.Get(), targetPath, false)) throw EFCreateError(targetPath);
-        complete_ = true;
+    void TakeTargetPath() {
+        if (!RenameOpenFile(file_.Get(), targetPath_)) throw EFCreateError(targetPath_);
+        placed_ = true;
     }
 
 private:
-    bool Create() {
-        file_.Reset(CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
-        return static_cast<bool>(file_);
-    }
-
-    std::wstring path_;
+    const std::wstring& targetPath_;
     FileHandle file_;
-    bool placed_ = false;    // created at the target path itself
-    bool complete_ = false;  // written and at the target path: it stays
+    bool placed_ = false;
 };
-
 
 // Every handle taken here is closed again when it returns or throws.
 void PutTemplateInPlace(const TemplateImage& image, const std::wstring& targetPath, detail::WriteRequest write) {
     ExistingTarget existing(targetPath);
-    if (!existing.Present()) {
-        NewFile(targetPath).Write(image, write);
-    } else if (existing.Holds(image.Bytes())) {
+    if (existing.Present() && existing.Holds(image.Bytes())) {
         existing.Rewrite(image, write);
-    } else {
-        NewFile fresh(targetPath, NewFile::Temporary{});
-        fresh.Write(image, write);
-        existing.MoveToKeptName();
-        fresh.TakePlaceOf(targetPath);
-        existing.Commit();
+        return;
     }
+    NewFile fresh(targetPath);
+    fresh.Write(image, write);
+    if (existing.Present()) existing.MoveToKeptName();
+    fresh.TakeTargetPath();
+    existing.Commit();
 }
 
 }  // namespace

@@ -1,18 +1,20 @@
 #pragma once
 // What the delivery tests set up around the action: the working folder's files and times,
-// and another process holding a file open.
+// another process holding a file open, and a scanner opening every new file.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "delivery/WorkingFolder.h"
+#include "store/TemplateStore.h"
 #include "tests/TestSupport.h"
 #include "tests/delivery/ShellRequests.h"
 
@@ -98,48 +100,132 @@ inline bool SetLastWriteLocalTime(const std::wstring& path, const SYSTEMTIME& lo
 }
 
 
-// Another process with the file open for reading and writing and no sharing, as the
-// spreadsheet program holds a workbook it has open. Let go when this object goes.
-class FileHolder {
+// When the user last saved a file, in local time: a Friday in the past, so that a rewrite is
+// later; and how that time reads in the name of a kept copy.
+inline constexpr SYSTEMTIME kSavedAt = {2025, 3, 5, 14, 9, 26, 53, 0};
+inline constexpr wchar_t kSavedAtStamp[] = L"2025-03-14 09-26-53";
+
+// A file the user saved over the template, last written at kSavedAt.
+inline bool SaveUserEdit(const std::wstring& path, const Bytes& bytes) {
+    return WriteWholeFile(path, bytes) && SetLastWriteLocalTime(path, kSavedAt);
+}
+
+// What stands at the target before a click.
+enum class Before { Nothing, UserEdit, TemplateCopy };
+
+inline Bytes TemplateBytes(std::wstring_view resourceName) {
+    const TemplateImage image(resourceName);
+    return {image.Bytes().begin(), image.Bytes().end()};
+}
+
+// Whether another program has the file open so that it cannot be opened with no sharing;
+// polled for a while, until it is (or is not).
+inline bool HeldByAnother(const std::wstring& path) {
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !file && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+inline bool WaitUntilHeldByAnother(const std::wstring& path, bool held = true) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(15);
+    while (HeldByAnother(path) != held) {
+        if (steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
+}
+inline bool WaitUntilFree(const std::wstring& path) { return WaitUntilHeldByAnother(path, false); }
+
+// Deletes the file as soon as no other program (a scanner, say) keeps it; true once it is gone.
+inline bool DeleteWhenFree(const std::wstring& path) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(15);
+    while (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        if (steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
+}
+
+// A helper program started with two event names after its own arguments: it signals the
+// first once it is doing its job and stops when the second is signalled. Stopped (bounded,
+// then ended) when this object goes.
+class HelperProcess {
 public:
-    explicit FileHolder(const std::wstring& path) {
+    HelperProcess(const wchar_t* program, const std::wstring& arguments) {
         const std::wstring suffix = UniqueSuffix();
-        const std::wstring readyName = L"Korventa.FileHolder.Ready." + suffix;
-        const std::wstring releaseName = L"Korventa.FileHolder.Release." + suffix;
+        const std::wstring readyName = L"Korventa.Helper.Ready." + suffix;
+        const std::wstring stopName = L"Korventa.Helper.Stop." + suffix;
         ready_.Reset(CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
-        release_.Reset(CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
-        std::wstring commandLine = L"\"" + HostPath(KORVENTA_FILE_HOLDER) + L"\" \"" + path + L"\" " + readyName + L" " +
-                                   releaseName;
+        stop_.Reset(CreateEventW(nullptr, TRUE, FALSE, stopName.c_str()));
+        std::wstring commandLine =
+            L"\"" + HostPath(program) + L"\" " + arguments + L" " + readyName + L" " + stopName;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        if (!ready_ || !release_ ||
+        if (!ready_ || !stop_ ||
             !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                             &startup, &process))
             return;
         const KernelHandle thread(process.hThread);
         process_.Reset(process.hProcess);
         const HANDLE waitFor[] = {ready_.Get(), process_.Get()};
-        holding_ = WaitForMultipleObjects(2, waitFor, FALSE, 30000) == WAIT_OBJECT_0;
+        ready = WaitForMultipleObjects(2, waitFor, FALSE, 30000) == WAIT_OBJECT_0;
     }
-    ~FileHolder() {
-        if (!process_) return;
-        SetEvent(release_.Get());
-        if (WaitForSingleObject(process_.Get(), 10000) != WAIT_OBJECT_0) {
+    ~HelperProcess() { Stop(); }
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    // Asks the helper to stop and waits for it; its exit code, or nothing when it had to be ended.
+    std::optional<DWORD> Stop() {
+        if (!process_) return std::nullopt;
+        SetEvent(stop_.Get());
+        std::optional<DWORD> exitCode;
+        if (WaitForSingleObject(process_.Get(), 10000) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            if (GetExitCodeProcess(process_.Get(), &code)) exitCode = code;
+        } else {
             TerminateProcess(process_.Get(), 1);
             WaitForSingleObject(process_.Get(), 10000);
         }
+        process_.Reset();
+        return exitCode;
     }
-    FileHolder(const FileHolder&) = delete;
-    FileHolder& operator=(const FileHolder&) = delete;
 
-    bool Holding() const { return holding_; }
+    bool ready = false;  // it signalled before it ended or the time ran out
 
 private:
     KernelHandle ready_;
-    KernelHandle release_;
+    KernelHandle stop_;
     KernelHandle process_;
-    bool holding_ = false;
 };
+
+// Another process with the file open for reading and writing and no sharing, as the
+// spreadsheet program holds a workbook it has open. Let go when this object goes.
+class FileHolder {
+public:
+    explicit FileHolder(const std::wstring& path) : helper_(KORVENTA_FILE_HOLDER, L"\"" + path + L"\"") {}
+
+    bool Holding() const { return helper_.ready; }
+
+private:
+    HelperProcess helper_;
+};
+
+#ifdef KORVENTA_SCANNER
+// An indexer or antivirus in the working folder: from the moment it is ready, every file
+// that appears there is opened by another process, sharing reading only, as soon as that
+// can be done, and held for a few hundred milliseconds.
+class Scanner {
+public:
+    Scanner() : helper_(KORVENTA_SCANNER, L"\"" + std::wstring(kWorkingFolder) + L"\"") {}
+
+    bool Watching() const { return helper_.ready; }
+    // Stops it, every file let go; how many files it opened, or nothing when it failed.
+    std::optional<DWORD> FilesOpened() { return helper_.Stop(); }
+
+private:
+    HelperProcess helper_;
+};
+#endif
 
 }  // namespace korventa::test

@@ -16,6 +16,7 @@
 
 #include "delivery/OpenDocument.h"
 #include "delivery/OpenDocumentSteps.h"
+#include "delivery/TemporaryFiles.h"
 #include "delivery/WorkingFolder.h"
 #include "store/TemplateStore.h"
 #include "tests/TestSupport.h"
@@ -25,22 +26,18 @@
 namespace korventa {
 namespace {
 
+using test::Before;
 using test::Bytes;
 using test::FileHolder;
 using test::FolderListing;
 using test::InWorkingFolder;
+using test::kSavedAt;
+using test::kSavedAtStamp;
 using test::LastWriteTime;
 using test::ShellLog;
 using test::ShellRequestFor;
+using test::TemplateBytes;
 
-// When the user last saved a file, in local time: a Friday in the past, so that a rewrite is later.
-const SYSTEMTIME kSavedAt = {2025, 3, 5, 14, 9, 26, 53, 0};
-constexpr wchar_t kSavedAtStamp[] = L"2025-03-14 09-26-53";
-
-Bytes TemplateBytes(std::wstring_view resourceName) {
-    const TemplateImage image(resourceName);
-    return {image.Bytes().begin(), image.Bytes().end()};
-}
 
 std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
     std::sort(names.begin(), names.end());
@@ -77,8 +74,7 @@ protected:
 
     // A file the user saved over the template, last written at kSavedAt.
     static void SaveUserEdit(const std::wstring& path, const Bytes& bytes) {
-        ASSERT_TRUE(test::WriteWholeFile(path, bytes));
-        ASSERT_TRUE(test::SetLastWriteLocalTime(path, kSavedAt));
+        ASSERT_TRUE(test::SaveUserEdit(path, bytes));
     }
 
     ShellLog shell_;
@@ -286,9 +282,6 @@ BOOL WriteHalfThenFail(HANDLE file, const void* data, DWORD size, DWORD* written
     return FALSE;
 }
 
-// What stands at the target before the broken click.
-enum class Before { Nothing, UserEdit, TemplateCopy };
-
 struct BrokenWrite {
     const char* name;
     detail::WriteRequest write;
@@ -331,6 +324,178 @@ INSTANTIATE_TEST_SUITE_P(PartWay, BrokenWriteTest,
                                          BrokenWrite{"ShortIntoEmptyFolder", WriteHalf, Before::Nothing},
                                          BrokenWrite{"FailedIntoEmptyFolder", WriteHalfThenFail, Before::Nothing}),
                          [](const testing::TestParamInfo<BrokenWrite>& info) { return info.param.name; });
+
+// Writes all of the template, then reports a failure: the new file is complete but the
+// click fails all the same.
+BOOL WriteAllThenFail(HANDLE file, const void* data, DWORD size, DWORD* written) {
+    WriteFile(file, data, size, written, nullptr);
+    return FALSE;
+}
+
+// A failing click while an indexer or antivirus opens every new file the moment it can.
+struct ScannedFailure {
+    const char* name;
+    detail::WriteRequest write;
+    Before before;
+};
+void PrintTo(const ScannedFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class ScannedFailureTest : public OpenDocumentTest, public testing::WithParamInterface<ScannedFailure> {};
+
+TEST_P(ScannedFailureTest, LeavesNothingBehindForTheScannerToKeep) {
+    constexpr int kClicks = 20;
+    const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
+    const Bytes edited = test::TextBytes("figures the accountant entered");
+    const bool hasEdit = GetParam().before == Before::UserEdit;
+    if (hasEdit) SaveUserEdit(path, edited);
+    const std::vector<std::wstring> listing = hasEdit ? std::vector<std::wstring>{L"НР 1.01.xls"}
+                                                      : std::vector<std::wstring>{};
+    test::Scanner scanner;
+    ASSERT_TRUE(scanner.Watching());
+
+    for (int click = 1; click <= kClicks; ++click) {
+        SCOPED_TRACE(click);
+        EXPECT_EQ(L"Stream write error",
+                  MessageOf<EWriteError>([&] { detail::OpenDocumentWith(L"DOC1", path, nullptr, GetParam().write); }));
+        ASSERT_EQ(listing, FolderListing()) << "a file of the failed click was left";
+        if (hasEdit) {
+            ASSERT_EQ(edited, test::ReadWholeFile(path).value_or(Bytes{}));
+            ASSERT_EQ(test::LocalToFileTime(kSavedAt), LastWriteTime(path));
+        }
+    }
+
+    // The scanner was at work: it takes the new file a working click leaves, the template
+    // or, where the target's name stays taken, the kept edit.
+    OpenDocument(L"DOC1", path, nullptr);
+    const std::wstring appeared = hasEdit ? InWorkingFolder(L"НР 1.01 (" + std::wstring(kSavedAtStamp) + L").xls") : path;
+    EXPECT_TRUE(test::WaitUntilHeldByAnother(appeared)) << "the scanner never opened the new file";
+    EXPECT_GE(scanner.FilesOpened().value_or(0), 1u);
+    EXPECT_EQ(TemplateBytes(L"DOC1"), test::ReadWholeFile(path).value_or(Bytes{}));
+    EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1)) << "only the working click asks";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileScanning, ScannedFailureTest,
+    testing::Values(ScannedFailure{"ShortIntoEmptyFolder", WriteHalf, Before::Nothing},
+                    ScannedFailure{"FailedIntoEmptyFolder", WriteHalfThenFail, Before::Nothing},
+                    ScannedFailure{"CompleteButFailedIntoEmptyFolder", WriteAllThenFail, Before::Nothing},
+                    ScannedFailure{"ShortOverUserFile", WriteHalf, Before::UserEdit},
+                    ScannedFailure{"FailedOverUserFile", WriteHalfThenFail, Before::UserEdit},
+                    ScannedFailure{"CompleteButFailedOverUserFile", WriteAllThenFail, Before::UserEdit}),
+    [](const testing::TestParamInfo<ScannedFailure>& info) { return info.param.name; });
+
+// Another instance of the program puts its copy at the target while this click writes.
+const std::wstring kRacedTarget = InWorkingFolder(L"НР 1.01.xls");
+const Bytes kOtherInstancesCopy = test::TextBytes("the other instance's copy, placed first");
+BOOL WriteWhileAnotherInstancePlacesItsCopy(HANDLE file, const void* data, DWORD size, DWORD* written) {
+    test::WriteWholeFile(kRacedTarget, kOtherInstancesCopy);
+    return WriteFile(file, data, size, written, nullptr);
+}
+
+TEST_F(OpenDocumentTest, AClickThatLosesTheTargetToAnotherInstanceReplacesNothingAndLeavesNothing) {
+    test::Scanner scanner;
+    ASSERT_TRUE(scanner.Watching());
+    for (int click = 1; click <= 5; ++click) {
+        SCOPED_TRACE(click);
+        ASSERT_TRUE(test::DeleteWhenFree(kRacedTarget)) << "the scanner kept the other copy";
+
+        EXPECT_EQ(L"Cannot create file " + kRacedTarget, MessageOf<EFCreateError>([&] {
+                      detail::OpenDocumentWith(L"DOC1", kRacedTarget, nullptr, WriteWhileAnotherInstancePlacesItsCopy);
+                  }));
+
+        EXPECT_EQ(kOtherInstancesCopy, test::ReadWholeFile(kRacedTarget).value_or(Bytes{}));
+        EXPECT_EQ(Sorted({L"НР 1.01.xls"}), FolderListing());
+    }
+    EXPECT_TRUE(shell_.Requests(0).empty());
+}
+
+// What interrupted clicks leave: each target's temporary file, named after it.
+struct Leftover {
+    const wchar_t* target;
+    const wchar_t* temporary;
+};
+const Leftover kEmptyLeftover{L"НР 1.01.xls", L"~Korventa-НР 1.01.xls.tmp"};
+const Leftover kPartialLeftover{L"НР 1.02.1.xls", L"~Korventa-НР 1.02.1.xls.tmp"};
+const Leftover kWholeLeftover{L"Приказ об учетной политике.doc", L"~Korventa-Приказ об учетной политике.doc.tmp"};
+const Leftover kHeldLeftover{L"НР 1.03.xls", L"~Korventa-НР 1.03.xls.tmp"};
+// A folder where a target's temporary file would be: not the program's, left alone.
+const Leftover kFolderInTheWay{L"НР 1.04.xls", L"~Korventa-НР 1.04.xls.tmp"};
+
+// Names that are not the program's, however close: never removed, renamed or changed.
+const wchar_t* const kBystanders[] = {
+    L"~Korventa-notes.tmp", L"~Korventa-НР 1.01.xls", L"~Korventa-НР 9.99.xls.tmp", L"Korventa-НР 1.01.xls.tmp",
+    L"~kvA1B2.tmp",         L"~$НР 1.01.xls",
+};
+
+// What start-up does for every button before the first click.
+TEST_F(OpenDocumentTest, RemovingLeftoversTakesWhatInterruptedClicksLeftAndNothingElse) {
+    const Bytes partial = test::TextBytes("the first part of a template");
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kEmptyLeftover.temporary), {}));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kPartialLeftover.temporary), partial));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kWholeLeftover.temporary), TemplateBytes(L"DOC75")));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kHeldLeftover.temporary), partial));
+    std::vector<std::wstring> bystanders;
+    for (const wchar_t* name : kBystanders) {
+        SaveUserEdit(InWorkingFolder(name), test::TextBytes("someone else's file"));
+        bystanders.push_back(name);
+    }
+    const std::wstring folder = InWorkingFolder(kFolderInTheWay.temporary);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(test::WriteWholeFile(folder + L"\\inside.tmp", partial));
+    bystanders.push_back(kFolderInTheWay.temporary);
+    const auto removeEveryLeftover = [] {
+        for (const Leftover& each : {kEmptyLeftover, kPartialLeftover, kWholeLeftover, kHeldLeftover, kFolderInTheWay})
+            RemoveLeftoverTemporaryOf(InWorkingFolder(each.target));
+    };
+    {
+        FileHolder otherInstance(InWorkingFolder(kHeldLeftover.temporary));  // a click of another instance in progress
+        ASSERT_TRUE(otherInstance.Holding());
+
+        removeEveryLeftover();
+    }
+    auto expected = bystanders;
+    expected.push_back(kHeldLeftover.temporary);
+    EXPECT_EQ(Sorted(expected), FolderListing()) << "a file held by another click was removed";
+    EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kHeldLeftover.temporary)).value_or(Bytes{}));
+
+    removeEveryLeftover();  // nobody holds it any more
+
+    EXPECT_EQ(Sorted(bystanders), FolderListing());
+    for (const wchar_t* name : kBystanders) {
+        EXPECT_EQ(test::TextBytes("someone else's file"), test::ReadWholeFile(InWorkingFolder(name)).value_or(Bytes{}))
+            << testing::PrintToString(std::wstring(name));
+        EXPECT_EQ(test::LocalToFileTime(kSavedAt), LastWriteTime(InWorkingFolder(name)))
+            << testing::PrintToString(std::wstring(name));
+    }
+    EXPECT_EQ(partial, test::ReadWholeFile(folder + L"\\inside.tmp").value_or(Bytes{}));
+}
+
+TEST_F(OpenDocumentTest, AClickRemovesTheLeftoverOfItsOwnInterruptedClick) {
+    const std::wstring path = InWorkingFolder(kPartialLeftover.target);
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kPartialLeftover.temporary), test::TextBytes("a part")));
+
+    OpenDocument(L"DOC2", path, nullptr);
+
+    EXPECT_EQ(TemplateBytes(L"DOC2"), test::ReadWholeFile(path).value_or(Bytes{}));
+    EXPECT_EQ(Sorted({kPartialLeftover.target}), FolderListing());
+    EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1));
+}
+
+// Another instance's click on the same button is writing: this one stands back, touching nothing.
+TEST_F(OpenDocumentTest, AClickWhileAnotherInstanceWritesTheSameFileSaysSoAndTouchesNothing) {
+    const std::wstring path = InWorkingFolder(kHeldLeftover.target);
+    const Bytes partial = test::TextBytes("half of what the other instance writes");
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kHeldLeftover.temporary), partial));
+    {
+        FileHolder otherInstance(InWorkingFolder(kHeldLeftover.temporary));
+        ASSERT_TRUE(otherInstance.Holding());
+
+        EXPECT_EQ(L"Cannot create file " + path, MessageOf<EFCreateError>([&] { OpenDocument(L"DOC4", path, nullptr); }));
+    }
+    EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kHeldLeftover.temporary)).value_or(Bytes{}));
+    EXPECT_EQ(Sorted({kHeldLeftover.temporary}), FolderListing());
+    EXPECT_TRUE(shell_.Requests(0).empty());
+}
 
 TEST_F(OpenDocumentTest, NoApplicationForTheTypeIsNoFailure) {
     association_.reset();
