@@ -68,7 +68,9 @@ TEST_F(CatalogueClicks, EveryButtonWritesItsTemplateAndAsksTheShellOnce) {
     EXPECT_EQ(85u, Sorted(expectedFiles).size());
     EXPECT_EQ(Sorted(expectedFiles), FolderListing()) << "one file per button, nothing else";
     // The applications start asynchronously, so the order of their requests is not fixed.
-    EXPECT_EQ(Sorted(expectedRequests), Sorted(shell_.Requests(expectedRequests.size())));
+    const auto requests = Sorted(shell_.Requests(expectedRequests.size()));
+    EXPECT_EQ(Sorted(expectedRequests), requests)
+        << requests.size() << " requests logged, " << expectedRequests.size() << " expected";
     for (const auto& entry : CatalogueEntries()) {
         const TemplateImage image(entry.resourceName);
         const auto written = ReadWholeFile(TargetPath(entry));

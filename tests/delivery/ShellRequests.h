@@ -76,7 +76,9 @@ public:
     // has passed) and then nothing more for a while, so a request too many shows too.
     std::vector<std::wstring> Requests(std::size_t expected) const {
         using namespace std::chrono;
-        const auto deadline = steady_clock::now() + seconds(30);
+        // Generous: every request starts a process, and 85 of them at once on a loaded
+        // machine have been seen to take over 30 s; it returns as soon as all have come.
+        const auto deadline = steady_clock::now() + seconds(180);
         while (Lines().size() < expected && steady_clock::now() < deadline) std::this_thread::sleep_for(milliseconds(50));
         const auto quietUntil = steady_clock::now() + milliseconds(1500);
         while (steady_clock::now() < quietUntil) std::this_thread::sleep_for(milliseconds(50));
