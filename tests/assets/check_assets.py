@@ -828,8 +828,7 @@ def main(assets):
         path = os.path.join(assets, name)
         if c.check(os.path.isfile(path), "missing %s" % name):
             check(c, path)
-    print("%d passed, %d failed" % (c.passed, c.failed))
-    return 1 if c.failed else 0
+    return c.summary()
 
 
 if __name__ == "__main__":

@@ -412,8 +412,7 @@ def main(assets):
     folder = os.path.join(assets, "templates")
     texts, pages = read(folder)
     check_all(c, texts, pages, folder)
-    print("%d passed, %d failed" % (c.passed, c.failed))
-    return 1 if c.failed else 0
+    return c.summary()
 
 
 if __name__ == "__main__":

@@ -14,3 +14,8 @@ class Checks:
             self.failed += 1
             print("FAIL", what)
         return ok
+
+    def summary(self):
+        """Prints the tally; the exit status of the checker."""
+        print("%d passed, %d failed" % (self.passed, self.failed))
+        return 1 if self.failed else 0
