@@ -9,8 +9,10 @@ packages=(
   wine wine64 wine32:i386 xvfb xauth xdotool             # wine32: the x86 suite's prefix
   python3 python3-xlrd python3-olefile python3-pefile   # pefile: the import check
   # The asset checks: heading widths in Liberation Sans (Arial's metrics), totals after
-  # inserting rows in LibreOffice Calc through its Python bridge, the documents' text.
+  # inserting rows in LibreOffice Calc through its Python bridge, the documents' text,
+  # and the printout: LibreOffice prints the templates to PDF, PyMuPDF reads the sizes.
   python3-pil fonts-liberation libreoffice-calc-nogui python3-uno antiword
+  libreoffice-writer-nogui python3-fitz
   nsis   # makensis: the Windows installer, built and installed by the tests
   "$@"
 )

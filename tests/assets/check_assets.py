@@ -9,14 +9,16 @@ tools/), so a replaced or regenerated template is measured against the
 register list as the catalogue knows it.  Prints one line per failed check
 and a closing line "N passed, M failed"; exits with 1 on any failure.
 Needs python3-xlrd and python3-olefile; the width of headings is measured
-with python3-pil and fonts-liberation, and the totals after inserting rows
-with LibreOffice (libreoffice-calc-nogui, python3-uno), each skipped with a
-message where missing.
+with python3-pil and fonts-liberation, the totals after inserting rows with
+LibreOffice (libreoffice-calc-nogui, python3-uno), and the printout with
+LibreOffice's PDF export (also libreoffice-writer-nogui) read by PyMuPDF
+(python3-fitz), each skipped with a message where missing.
 """
 
 import os
 import re
 import struct
+import subprocess
 import sys
 
 import olefile
@@ -138,9 +140,16 @@ DATE_FORMAT = "DD.MM.YYYY"
 
 # ---------------------------------------------------------------- tables
 # What each register's table must hold, by heading fragments in order of
-# the columns (a fragment matches the first heading that contains it).
+# the columns (a fragment matches the first heading of a section that
+# contains it).  Keys: resource number, or (resource number, sheet).
 VAT = list(range(63, 75))
 PAYROLL = [82, 83, 84]
+# Payroll in the order it is calculated.
+IPN_ORDER = ["Начисленный доход", "(ОПВ)", "(ВОСМС)", "вычеты",
+             "Облагаемый доход", "(ИПН)"]
+SOCIAL_ORDER = ["Объект обложения социальным налогом",
+                "Социальный налог исчисленный", "(СО)",
+                "Социальный налог к уплате"]
 TABLE_HEADINGS = [
     ([1], ["Покупатель", "ИИН/БИН покупателя", "по данным бухгалтерского "
            "учета", "Корректировка", "для целей налогообложения"]),
@@ -149,12 +158,16 @@ TABLE_HEADINGS = [
     ([4], ["Кредитор", "ИИН/БИН кредитора", "Дата возникновения",
            "Дата списания", "Сумма списанного обязательства"]),
     ([5], ["Кредитор", "Дата возникновения", "Срок погашения",
-           "Срок просрочки", "Сумма обязательства"]),
+           "Просрочка на конец периода", "Сумма обязательства"]),
     ([6], ["Вид провизии", "Документ о создании", "Остаток на начало",
            "Создано", "Использовано", "Снижение", "Остаток на конец"]),
+    # Disposals and group balances in sections of their own.
     ([8], ["Группа (подгруппа)", "Инвентарный номер", "Дата выбытия",
-           "Стоимостный баланс", "Стоимость реализации",
-           "Результат выбытия"]),
+           "Стоимость реализации"]),
+    ([8], ["Группа (подгруппа)", "Стоимостный баланс на начало периода",
+           "Поступило", "Стоимость реализации выбывших",
+           "Стоимостный баланс до начисления амортизации",
+           "Доход от выбытия"]),
     ([9], ["Документ о компенсации", "Плательщик", "Вычет, по которому",
            "Сумма компенсации"]),
     ([10, 50], ["Передающая сторона", "Наименование имущества",
@@ -162,20 +175,65 @@ TABLE_HEADINGS = [
     ([31], ["Работник", "ИИН работника", "Приказ", "Дата выезда",
             "Дата возвращения", "Суточные", "Проезд", "Проживание",
             "Всего"]),
-    ([41, 42], ["Налоговый период убытка", "Сумма убытка",
-                "Перенесено в прошлых", "Переносится в текущем",
+    ([41, 42], ["Налоговый период убытка", "Последний год переноса",
+                "Сумма убытка", "Перенесено в прошлых",
+                "Переносится в текущем", "срок переноса истек",
                 "Остаток убытка"]),
     ([43], ["Банк", "БИН банка", "Договор банковского вклада",
-            "Сумма вознаграждения"]),
-    ([44], ["Грантодатель", "Цель гранта", "Получено", "Использовано",
-            "Остаток"]),
+            "Сумма вклада", "Сумма вознаграждения"]),
+    ([44], ["Грантодатель", "Цель гранта", "Остаток на начало периода",
+            "Получено", "Использовано", "Остаток неиспользованной"]),
     ([12, 33, 53], ["Налоговый регистр", "Наименование показателя",
                     "Строка декларации", "Сумма"]),
-    (VAT, ["Строка декларации 300.00", "Счет-фактура", "ИИН/БИН",
-           "Стоимость без НДС", "Ставка", "Сумма НДС", "Стоимость с НДС"]),
-    (PAYROLL, ["Месяц", "Табельный номер", "ИИН работника",
-               "Начисленный доход", "Облагаемый доход", "(ИПН)", "(ОПВ)",
-               "(ВОСМС)", "(СО)", "(ООСМС)", "Социальный налог"]),
+    # Value added tax: each register its own part of the accounting.
+    ([63], ["Дата оборота", "Регистрационный номер ЭСФ", "Дата выписки ЭСФ",
+            "Покупатель", "ИИН/БИН покупателя", "Размер облагаемого оборота",
+            "Ставка", "Сумма НДС", "Стоимость с НДС"]),
+    ([67], ["Дата оборота", "Регистрационный номер ЭСФ", "Покупатель",
+            "Страна назначения", "подтверждающие экспорт",
+            "Размер оборота по нулевой ставке"]),
+    ([68], ["Дата оборота", "Покупатель", "Основание освобождения",
+            "Размер освобожденного оборота"]),
+    ([69], ["Регистрационный номер ЭСФ", "Поставщик", "ИИН/БИН поставщика",
+            "Стоимость без НДС", "Сумма НДС по счету-фактуре",
+            "НДС, относимый в зачет"]),
+    ([70], ["Заявление о ввозе товаров", "Государство — член ЕАЭС",
+            "Стоимость импортированных товаров", "уплаченная по заявлению",
+            "НДС, относимый в зачет"]),
+    ([71], ["Декларация на товары", "Дата выпуска", "Страна отправления",
+            "Стоимость товаров", "уплаченный при импорте",
+            "НДС, относимый в зачет"]),
+    ([72], ["Нерезидент", "Страна резидентства", "Договор",
+            "Размер облагаемого оборота", "Ставка", "НДС за нерезидента",
+            "Платежный документ"]),
+    ([73], ["Основание корректировки", "ЭСФ", "Покупатель",
+            "Корректировка облагаемого оборота", "Корректировка НДС"]),
+    ([74], ["Основание корректировки", "ЭСФ", "Поставщик",
+            "Корректировка стоимости", "Корректировка НДС в зачет"]),
+    ([64], ["Месяц", "Облагаемый оборот", "Освобожденный оборот",
+            "Общий оборот", "Удельный вес", "для обоих видов оборота",
+            "НДС в зачет по удельному весу"]),
+    ([65], ["Поставщик", "Причина", "Куда отнесен",
+            "не относимая в зачет"]),
+    ([66], ["Налоговый регистр", "Наименование показателя",
+            "Строка декларации 300.00", "Оборот", "НДС начисленный",
+            "НДС в зачет"]),
+    # Payroll: a table per sheet.
+    ([(82, "Налог.рег.200.00")], ["Месяц", "Число работников"]
+     + IPN_ORDER + SOCIAL_ORDER + ["(ОППВ)", "(ОПВР)", "(ООСМС)"]),
+    ([(82, "Налог.рег.200.01")], ["Месяц", "Табельный номер", "Работник",
+                                  "ИИН"] + IPN_ORDER),
+    ([(82, "Налог.рег.200.03")], ["Месяц", "Табельный номер", "Работник",
+                                  "ИИН", "Начисленный доход",
+                                  "Объект исчисления социальных отчислений"]
+     + SOCIAL_ORDER),
+    ([(83, "Налог.рег.200.02 ")], ["Месяц", "Табельный номер", "Работник",
+                                   "ИИН", "Доход для исчисления", "(ОПВ)",
+                                   "(ОППВ)", "(ОПВР)", "(ВОСМС)",
+                                   "(ООСМС)"]),
+    ([(84, "Налог.рег.200.04 ")], ["Месяц", "Физическое лицо", "ИИН",
+                                   "Договор гражданско-правового", "Акт"]
+     + IPN_ORDER + ["(СО)"]),
     ([80], ["Кадастровый номер", "Местоположение", "Целевое назначение",
             "Площадь", "Ставка", "Сумма налога"]),
     ([81], ["Инвентарный номер"]
@@ -184,58 +242,114 @@ TABLE_HEADINGS = [
         "Сумма налога"]),
     ([85], ["Государственный номерной знак", "Вид, марка", "Объем "
             "двигателя", "Месяцев владения", "Ставка", "Сумма налога"]),
-    ([86], ["Источник", "Загрязняющее вещество", "Единица измерения",
-            "Фактический объем", "Ставка", "Сумма платы"]),
+    ([86], ["Источник", "Экологическое разрешение",
+            "Загрязняющее вещество", "Единица измерения",
+            "Норматив (лимит)", "Фактический объем", "сверх норматива",
+            "Ставка", "Сумма платы"]),
 ]
-# Combined registers: the second column says which line or register a
-# row belongs to.
-COMBINED = {15, 39, 51, 54, 56}
+# Registers whose tables must all differ from each other's.
+DISTINCT_TABLES = VAT + [(82, "Налог.рег.200.00"), (82, "Налог.рег.200.01"),
+                         (82, "Налог.рег.200.03"), (83, "Налог.рег.200.02 "),
+                         (84, "Налог.рег.200.04 ")]
+# What a register's table must not have: the exempt turnover carries no
+# rate and no VAT.
+NO_HEADINGS = {68: ["Ставка", "НДС,", "Сумма НДС"]}
+# Combined registers: the second column says which line or register a row
+# belongs to, and under the grand total a subtotal for each stands.
+COMBINED = {
+    15: ["100.00.014", "100.00.035"],
+    39: ["100.00.046", "100.12"],
+    51: ["100.10.009", "100.10.014.16"],
+    54: ["1.10.14.%d" % n for n in range(1, 11)],
+    56: ["1.10.14.%d" % n for n in (12, 13, 14, 15, 16, 17, 18, 21)],
+}
+# The title names every register or line the file holds, as its file name
+# does.
+TITLE_NAMES = {
+    15: ["1.14.3", "1.35", "100.00.014", "100.00.035"],
+    39: ["1.46.11", "100.00.046", "100.12"],
+    51: ["1.10.09", "100.10.009", "100.10.014.16"],
+    54: ["1.10.14.1", "1.10.14.10"],
+    56: ["1.10.14.12", "1.10.14.18", "1.10.14.21"],
+}
 # Summary registers list their detail registers, one per row.
 SUMMARIES = {
     12: ["1.14.%d" % n for n in range(1, 5)],
     33: ["1.39.1", "1.39.2"],
     53: ["1.10.14.%d" % n for n in range(1, 22)],
+    66: ["2.%d" % n for n in range(1, 12)],
 }
-VAT_SECTIONS = ["Облагаемый оборот", "нулевой ставке", "Освобожденный",
-                "Импорт", "в зачет", "Корректировки"]
+# Sections with a title of their own.
+SECTIONS = {8: ["Выбывшие фиксированные активы",
+                "Стоимостные балансы групп"]}
+# Money columns that do not add up over rows and are not totalled.
+NOT_SUMMED = ("Сумма вклада", "Оборот (стоимость)")
 # Within-row formulas: the column whose heading holds the first fragment
-# is computed from the columns named after it, with their signs.
+# is computed by the formula, whose {fragments} name other columns
+# ({a}:{b} a range of them); the function computes the same from values,
+# for the totals after rows are inserted (None: not totalled).
 ROW_FORMULAS = [
     ("для целей налогообложения",
-     [("+", "по данным бухгалтерского учета"), ("+", "Корректировка")]),
-    ("Прирост стоимости",
-     [("+", "Стоимость реализации"), ("-", "Стоимость приобретения")]),
+     "{по данным бухгалтерского учета}+{Корректировка}",
+     lambda book, adjust: book + adjust),
+    ("Прирост стоимости", "{Стоимость реализации}-{Стоимость приобретения}",
+     lambda price, cost: price - cost),
     ("Остаток на конец периода",
-     [("+", "Остаток на начало"), ("+", "Создано"), ("-", "Использовано"),
-      ("-", "Снижение")]),
-    ("Результат выбытия",
-     [("+", "Стоимость реализации"), ("-", "Стоимостный баланс")]),
-    ("Всего, тенге",
-     [("+", "Суточные"), ("+", "Проезд"), ("+", "Проживание"),
-      ("+", "Прочие расходы")]),
+     "{Остаток на начало}+{Создано}-{Использовано}-{Снижение}",
+     lambda a, b, c, d: a + b - c - d),
+    ("Стоимостный баланс до начисления амортизации",
+     "{на начало периода}+{Поступило}-{Стоимость реализации выбывших}",
+     lambda a, b, c: a + b - c),
+    ("Всего, тенге", "{Суточные}+{Проезд}+{Проживание}+{Прочие расходы}",
+     lambda a, b, c, d: a + b + c + d),
     ("Остаток убытка",
-     [("+", "Сумма убытка"), ("-", "Перенесено"), ("-", "Переносится")]),
+     "{Сумма убытка}-{Перенесено}-{Переносится}-{срок переноса истек}",
+     lambda a, b, c, d: a - b - c - d),
     ("Остаток неиспользованной",
-     [("+", "Получено"), ("-", "Использовано")]),
-    ("Стоимость с НДС", [("+", "Стоимость без НДС"), ("+", "Сумма НДС")]),
+     "{Остаток на начало}+{Получено}-{Использовано}",
+     lambda a, b, c: a + b - c),
+    ("Стоимость с НДС", "{Размер облагаемого оборота}+{Сумма НДС}",
+     lambda net, vat: net + vat),
     ("Облагаемый доход",
-     [("+", "Начисленный доход"), ("-", "Вычеты")]),
+     "{Начисленный доход}-{(ОПВ)}-{(ВОСМС)}-{вычеты}",
+     lambda a, b, c, d: a - b - c - d),
+    ("Социальный налог к уплате", "{Социальный налог исчисленный}-{(СО)}",
+     lambda sn, so: sn - so),
+    ("Общий оборот", "{Облагаемый оборот}+{Освобожденный оборот}",
+     lambda a, b: a + b),
+    ("Удельный вес",
+     "IF({Общий оборот}=0,0,{Облагаемый оборот}/{Общий оборот})",
+     lambda total, taxable: 0 if total == 0 else taxable / total),
+    ("НДС в зачет по удельному весу",
+     "{для обоих видов оборота}*{Удельный вес}",
+     lambda mixed, share: mixed * share),
+    # The average of all thirteen dates, a blank counting as 0.
+    ("Среднегодовая стоимость", "SUM({на 01.01}:{на конец периода})/13",
+     lambda *balances: sum(balances) / 13),
+    ("сверх норматива", "MAX({Фактический объем}-{Норматив (лимит)},0)",
+     None),
 ]
-# The average value is the mean of the filled-in balances.
-AVERAGE = ("Среднегодовая стоимость", "на 01.01", "на конец периода")
+# Headings that must not come back: colloquial or cut short.
+FORBIDDEN_HEADINGS = ["Кто оказал помощь", "За какой период",
+                      "Срок просрочки", "(+, "]
+# Abbreviations a heading never uses without their full name.
+FULL_NAMES = {"(ВОСМС)": "обязательное социальное медицинское страхование",
+              "(ООСМС)": "обязательное социальное медицинское страхование",
+              "(ОППВ)": "профессиональные пенсионные взносы",
+              "(ОПВР)": "пенсионные взносы работодателя"}
 # Identifiers must be text cells: leading zeros and all 12 digits stay.
 IDENTIFIERS = ("ИИН", "БИН", "Инвентарный номер", "Кадастровый номер",
                "Табельный номер", "номерной знак", "(VIN)",
-               "Налоговый период убытка")
+               "Налоговый период убытка", "Регистрационный номер ЭСФ")
 TEXT_FORMAT = "@"
 REFERENCE_SHEET = (83, "Справочники")
 HEADING_FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"
-LINE_NUMBER = re.compile(r"1\d\d\.\d\d\.\d\d\d")
+LINE_NUMBER = re.compile(r"1\d\d\.\d\d\.\d\d\d(?:\.\d+)?")
 
 
 # BIFF8 formula tokens (class variants of the same token share low bits).
-FUNCTIONS = {0: "COUNT", 1: "IF", 4: "SUM", 5: "AVERAGE", 8: "ROW",
-             78: "OFFSET"}
+FUNCTIONS = {0: "COUNT", 1: "IF", 4: "SUM", 5: "AVERAGE", 7: "MAX", 8: "ROW",
+             78: "OFFSET", 345: "SUMIF"}
 OPERATORS = {0x03: "+", 0x04: "-", 0x05: "*", 0x06: "/", 0x0B: "="}
 
 
@@ -332,16 +446,81 @@ def _letters(col):
     return _cell_name(0, col | 0xC000)[:-1]
 
 
+class Section:
+    """One section of a register table: the row of its headings, the row
+    above its entries (the column numbers or the section's title), its
+    entry rows and its totals row."""
+
+    def __init__(self, headings, heading_row=0, anchor=0, total=0):
+        self.heading_row, self.anchor, self.total = heading_row, anchor, total
+        self.headings = [str(v) for v in headings]
+        self.rows = range(anchor + 1, total)
+
+    def column(self, fragment):
+        for col, heading in enumerate(self.headings):
+            if fragment in heading:
+                return col
+        return None
+
+    def summed(self):
+        """The money columns that the totals row adds up."""
+        return [col for col, h in enumerate(self.headings)
+                if "тенге" in h and not h.startswith(NOT_SUMMED)
+                and col not in self.rules()]
+
+    def rules(self):
+        """{column: (formula template with {column numbers}, function,
+        operand columns)} of the computed columns."""
+        found = {}
+        for result, template, function in ROW_FORMULAS:
+            col = self.column(result)
+            if col is None or col in found:
+                continue
+            operands, text = [], template
+            for fragment in re.findall(r"\{([^{}]+)\}", template):
+                part = self.column(fragment)
+                if part is None:
+                    break
+                text = text.replace("{%s}" % fragment, "{%d}" % part, 1)
+                if part not in operands:
+                    operands.append(part)
+            else:
+                # A range {a}:{b} stands for every column from a to b.
+                for first, last in re.findall(r"\{(\d+)\}:\{(\d+)\}", text):
+                    operands = [part for part in operands
+                                if part not in (int(first), int(last))] \
+                        + list(range(int(first), int(last) + 1))
+                found[col] = (text, function, operands)
+        return found
+
+    def formula(self, col, row):
+        """The expected formula text of computed column `col` in `row`."""
+        text = self.rules()[col][0]
+        return re.sub(r"\{(\d+)\}", lambda m: "%s%d" % (
+            _letters(int(m.group(1))), row + 1), text)
+
+
 class Sheet:
     """A register sheet as read by xlrd, with its table located."""
 
     def __init__(self, book, sheet):
         self.book, self.sheet = book, sheet
-        self.heading_row = self.find_row(lambda text: text == "№ п/п")
+        heads = [r for r in range(sheet.nrows) if sheet.ncols and
+                 str(sheet.cell_value(r, 0)) == "№ п/п"]
+        self.heading_row = heads[0] if heads else None
         self.headings = ([str(v) for v in sheet.row_values(self.heading_row)]
-                         if self.heading_row is not None else [])
+                         if heads else [])
         self.totals = [r for r in range(sheet.nrows)
                        if str(sheet.cell_value(r, 0)).startswith("Итого")]
+        self.sections = []
+        for total in self.totals if heads else []:
+            anchor = total - 1
+            while anchor > self.heading_row and \
+                    self.sheet.cell_value(anchor, 0) == "":
+                anchor -= 1
+            own = max(r for r in heads if r < total)
+            self.sections.append(Section(sheet.row_values(own), own, anchor,
+                                         total))
 
     def find_row(self, test):
         for r in range(self.sheet.nrows):
@@ -355,21 +534,8 @@ class Sheet:
                 return col
         return None
 
-    def sections(self):
-        """(anchor row, first entry row, totals row): the anchor is the
-        row above the entries (column numbers or a section title)."""
-        found = []
-        for total in self.totals:
-            anchor = total - 1
-            while anchor > self.heading_row and \
-                    self.sheet.cell_value(anchor, 0) == "":
-                anchor -= 1
-            found.append((anchor, anchor + 1, total))
-        return found
-
     def entry_rows(self):
-        return [r for anchor, first, total in self.sections()
-                for r in range(first, total)]
+        return [r for section in self.sections for r in section.rows]
 
     def format_of(self, row, col):
         xf = self.book.xf_list[self.sheet.cell_xf_index(row, col)]
@@ -377,27 +543,43 @@ class Sheet:
 
 
 def expected_total(col, anchor, total):
+    return "SUM(%s)" % _span(col, anchor, total)
+
+
+def _span(col, anchor, total):
     cell = "%s%d" % (_letters(col), anchor + 1)
-    return "SUM(OFFSET(%s,1,0,ROW($A%d)-ROW(%s)-1,1))" % (cell, total + 1,
-                                                          cell)
+    return "OFFSET(%s,1,0,ROW($A%d)-ROW(%s)-1,1)" % (cell, total + 1, cell)
 
 
 def check_totals(c, name, sheet, formulas):
+    """Money columns are summed over the section; a computed column is
+    totalled by its own formula over the totals of its parts."""
     if not c.check(sheet.totals and sheet.heading_row is not None,
                    "%s: no table with totals" % name):
         return
-    money = [col for col, h in enumerate(sheet.headings) if "тенге" in h]
-    c.check(bool(money), "%s: no money column" % name)
-    for anchor, first, total in sheet.sections():
-        c.check(first < total, "%s: totals row %d has no entry rows"
+    for section in sheet.sections:
+        anchor, total = section.anchor, section.total
+        c.check(anchor + 1 < total, "%s: totals row %d has no entry rows"
                 % (name, total + 1))
-        for col in range(len(sheet.headings)):
+        summed, rules = section.summed(), section.rules()
+        c.check(bool(summed), "%s: section at row %d has no money column"
+                % (name, total + 1))
+        for col in range(len(section.headings)):
             cell = formulas.get((total, col))
-            if col not in money:
-                c.check(cell is None, "%s: column %d is not money but is "
-                        "totalled in row %d" % (name, col + 1, total + 1))
+            money = "тенге" in section.headings[col] \
+                and col not in rules and col not in summed
+            if col in summed:
+                want = expected_total(col, anchor, total)
+            elif col in rules and rules[col][1] is not None and all(
+                    part in summed or part in rules
+                    for part in rules[col][2]):
+                want = section.formula(col, total)
+            else:
+                c.check(cell is None, "%s: column %d is %s but is "
+                        "totalled in row %d" % (
+                            name, col + 1, "a money column that does not "
+                            "add up" if money else "not money", total + 1))
                 continue
-            want = expected_total(col, anchor, total)
             c.check(cell is not None and cell[0] == want,
                     "%s: total %s%d is %r, expected %r"
                     % (name, _letters(col), total + 1,
@@ -406,85 +588,131 @@ def check_totals(c, name, sheet, formulas):
                     and sheet.sheet.cell_value(total, col) == 0.0,
                     "%s: total %s%d has no cached 0"
                     % (name, _letters(col), total + 1))
-            c.check(sheet.format_of(total, col) == AMOUNT_FORMAT,
-                    "%s: total %s%d is not formatted %s"
-                    % (name, _letters(col), total + 1, AMOUNT_FORMAT))
-
-
-def _row_rule(sheet, row):
-    """{column: expected formula} for an entry row of this table."""
-    rules = {}
-    for result, operands in ROW_FORMULAS:
-        col = sheet.column(result)
-        if col is None:
-            continue
-        parts = [(sign, sheet.column(fragment)) for sign, fragment
-                 in operands]
-        if any(part is None for _, part in parts):
-            continue
-        text = "".join("%s%s%d" % ("" if i == 0 and sign == "+" else sign,
-                                   _letters(part), row + 1)
-                       for i, (sign, part) in enumerate(parts))
-        rules[col] = text
-    result, first, last = AVERAGE
-    col = sheet.column(result)
-    if col is not None:
-        span = "%s%d:%s%d" % (_letters(sheet.column(first)), row + 1,
-                              _letters(sheet.column(last)), row + 1)
-        rules[col] = "IF(COUNT(%s)=0,0,AVERAGE(%s))" % (span, span)
-    return rules
 
 
 def check_row_formulas(c, name, sheet, formulas):
     """Computed columns hold their formula, with a cached 0, in every entry
     row; no other entry cell holds a formula."""
-    entry_rows = sheet.entry_rows()
-    expected = {}
-    for row in entry_rows:
-        for col, text in _row_rule(sheet, row).items():
-            expected.setdefault(col, []).append((row, text))
-    for col, cells in sorted(expected.items()):
-        wrong = [(row, formulas.get((row, col))) for row, text in cells
-                 if formulas.get((row, col), ("",))[0] != text]
-        c.check(not wrong, "%s: column %d (%s): %d entry rows lack the "
-                "formula, e.g. %s%d is %r, expected %r"
-                % (name, col + 1, sheet.headings[col], len(wrong),
-                   _letters(col), (wrong or [(0,)])[0][0] + 1,
-                   wrong and wrong[0][1] and wrong[0][1][0],
-                   cells[0][1]))
-        uncached = [row for row, _ in cells
-                    if formulas.get((row, col), ("", b""))[1]
-                    != struct.pack("<d", 0.0)]
-        c.check(not uncached, "%s: column %d: %d computed cells have no "
-                "cached 0" % (name, col + 1, len(uncached)))
-    rows = set(entry_rows)
-    stray = [cell for cell in formulas if cell[0] in rows
-             and (cell[0], formulas[cell][0]) not in
-             set(expected.get(cell[1], []))]
+    rows = set()
+    for section in sheet.sections:
+        rows |= set(section.rows)
+        for col in sorted(section.rules()):
+            wrong = [row for row in section.rows
+                     if formulas.get((row, col), ("",))[0]
+                     != section.formula(col, row)]
+            c.check(not wrong, "%s: column %d (%s): %d entry rows lack the "
+                    "formula, e.g. %s%d is %r, expected %r"
+                    % (name, col + 1, section.headings[col], len(wrong),
+                       _letters(col), (wrong or [0])[0] + 1,
+                       wrong and formulas.get((wrong[0], col), ("",))[0],
+                       section.formula(col, (wrong or [0])[0])))
+            uncached = [row for row in section.rows
+                        if formulas.get((row, col), ("", b""))[1]
+                        != struct.pack("<d", 0.0)]
+            c.check(not uncached, "%s: column %d: %d computed cells have no "
+                    "cached 0" % (name, col + 1, len(uncached)))
+    stray = [(row, col) for row, col in formulas if row in rows and not any(
+        row in s.rows and col in s.rules() for s in sheet.sections)]
     c.check(not stray, "%s: formulas the table does not define in %s"
             % (name, ", ".join("%s%d" % (_letters(col), row + 1)
                                for row, col in sorted(stray)[:5])))
 
 
-def check_formats(c, name, sheet):
-    rows = sheet.entry_rows() or range(sheet.heading_row + 2,
-                                       sheet.sheet.nrows)
-    for col, heading in enumerate(sheet.headings):
-        if any(word in heading for word in IDENTIFIERS):
-            want = TEXT_FORMAT
-        elif heading.startswith("Дата"):
-            want = DATE_FORMAT
-        else:
+def check_numbers_rows(c, name, sheet):
+    """The column numbers are text in cells formatted as the first entry
+    row below them, so that a row inserted above that row (it takes the
+    row above's format) is an ordinary entry row."""
+    for section in sheet.sections:
+        numbers = section.heading_row + 1
+        values = sheet.sheet.row_values(numbers)[:len(section.headings)]
+        c.check(values == [str(n) for n in range(1, len(values) + 1)],
+                "%s: row %d numbers the columns %r" % (name, numbers + 1,
+                                                        values))
+        first = section.rows[0] if section.rows else None
+        if first is None or numbers != section.anchor:
             continue
-        wrong = [r for r in rows if sheet.format_of(r, col) != want]
-        c.check(not wrong, "%s: column %d (%s) is not formatted %r"
-                % (name, col + 1, heading, want))
+        unlike = [col for col in range(len(section.headings))
+                  if sheet.sheet.cell_xf_index(numbers, col)
+                  != sheet.sheet.cell_xf_index(first, col)]
+        c.check(not unlike, "%s: the column numbers in row %d are not "
+                "formatted as the entry row below them (columns %s)"
+                % (name, numbers + 1, unlike[:5]))
+
+
+def check_subtotals(c, name, sheet, formulas, choices):
+    """Under the grand total, one SUMIF subtotal a line or register."""
+    section = sheet.sections[-1]
+    line = section.column("Строка декларации")
+    if not c.check(line == 1, "%s: combined register without a column for "
+                   "the line" % name):
+        return
+    found = {}
+    for row in range(section.total + 1, sheet.sheet.nrows):
+        value = sheet.sheet.cell_value(row, line)
+        if value in choices:
+            found[value] = row
+    c.check(sorted(found) == sorted(choices), "%s: subtotals for %r, "
+            "expected %r" % (name, sorted(found), sorted(choices)))
+    rules = section.rules()
+    for value, row in sorted(found.items()):
+        for col in section.summed():
+            want = "SUMIF(%s,$%s%d,%s)" % (
+                _span(line, section.anchor, section.total), _letters(line),
+                row + 1, _span(col, section.anchor, section.total))
+            got = formulas.get((row, col), ("",))[0]
+            c.check(got == want, "%s: subtotal %s%d is %r, expected %r"
+                    % (name, _letters(col), row + 1, got, want))
+        for col in rules:
+            if rules[col][1] is not None and section.headings[col].endswith(
+                    "тенге"):
+                got = formulas.get((row, col), ("",))[0]
+                c.check(got == section.formula(col, row),
+                        "%s: subtotal %s%d is %r" % (name, _letters(col),
+                                                     row + 1, got))
+
+
+def check_formats(c, name, sheet):
+    for section in sheet.sections or [None]:
+        headings = section.headings if section else sheet.headings
+        rows = section.rows if section else range(sheet.heading_row + 2,
+                                                  sheet.sheet.nrows)
+        for col, heading in enumerate(headings):
+            if any(word in heading for word in IDENTIFIERS):
+                want = TEXT_FORMAT
+            elif heading.startswith("Дата"):
+                want = DATE_FORMAT
+            elif "тенге" in heading and col not in (
+                    section.rules() if section else {}):
+                want = AMOUNT_FORMAT
+            else:
+                continue
+            wrong = [r for r in rows if sheet.format_of(r, col) != want]
+            c.check(not wrong, "%s: column %d (%s) is not formatted %r"
+                    % (name, col + 1, heading, want))
     taxpayer = sheet.find_row(lambda t: t.startswith("ИИН/БИН налогопл"))
+    if taxpayer is None:
+        found = [r for r in range(sheet.sheet.nrows) if any(
+            str(v).startswith("ИИН/БИН налогопл")
+            for v in sheet.sheet.row_values(r))]
+        taxpayer = found[0] if found else None
     if taxpayer is not None:
         blank = [col for col in range(1, sheet.sheet.ncols)
                  if sheet.format_of(taxpayer, col) == TEXT_FORMAT]
         c.check(bool(blank), "%s: the taxpayer's ИИН/БИН cell is not "
                 "formatted as text" % name)
+
+
+def check_wording(c, name, sheet):
+    headings = [h for section in sheet.sections for h in section.headings] \
+        or sheet.headings
+    for heading in headings:
+        for phrase in FORBIDDEN_HEADINGS:
+            c.check(phrase not in heading, "%s: heading %r says %r"
+                    % (name, heading, phrase))
+        for short, full in FULL_NAMES.items():
+            c.check(short not in heading or full in heading.lower(),
+                    "%s: heading %r without the full name of %s"
+                    % (name, heading, short))
 
 
 def heading_fit(path):
@@ -503,13 +731,33 @@ def heading_fit(path):
 
 
 def check_heading_words(c, name, book, sheet, measure):
-    for col, heading in enumerate(sheet.headings):
+    columns = [(col, heading) for section in sheet.sections
+               for col, heading in enumerate(section.headings)] \
+        or list(enumerate(sheet.headings))
+    for col, heading in dict.fromkeys(columns):
         info = sheet.sheet.colinfo_map.get(col)
         width = info.width / 256 if info else 8.43
         longest = max(heading.split(" "), key=measure)
         c.check(measure(longest) <= 7 * width,
                 "%s: heading %r breaks inside %r (column %d is %.1f "
                 "wide)" % (name, heading, longest, col + 1, width))
+
+
+# The column headings of the registers in DISTINCT_TABLES, as found.
+FOUND_TABLES = {}
+
+
+def title_of(xsheet):
+    """The register's title: the text of the third row (it stands over the
+    columns of the first printed page, not always in column A)."""
+    texts = [str(v) for v in xsheet.row_values(2) if v != ""] \
+        if xsheet.nrows > 2 else []
+    return texts[0] if texts else ""
+
+
+def _has_columns(section, fragments):
+    found = [section.column(f) for f in fragments]
+    return None not in found and found == sorted(found)
 
 
 def check_register_sheet(c, name, doc, book, xsheet, records, measure):
@@ -520,42 +768,65 @@ def check_register_sheet(c, name, doc, book, xsheet, records, measure):
         return
     check_totals(c, name, sheet, formulas)
     check_row_formulas(c, name, sheet, formulas)
+    check_numbers_rows(c, name, sheet)
     check_formats(c, name, sheet)
+    check_wording(c, name, sheet)
     if measure:
         check_heading_words(c, name, book, sheet, measure)
     c.check("Форма" not in header_text(records),
             "%s: the page header prints the form label again" % name)
-    title = str(xsheet.cell_value(2, 0))
+    title = title_of(xsheet)
     for match in LINE_NUMBER.finditer(title):
         rest = title[match.end():]
         c.check(re.match(r" «[^»]+»", rest) is not None,
                 "%s: line %s in the title has no name or marked blank"
                 % (name, match.group()))
+    for number in TITLE_NAMES.get(doc, []):
+        c.check(re.search(r"(?<![\d.])%s(?![\d])" % re.escape(number),
+                          title) is not None,
+                "%s: the title %r does not name %s" % (name, title, number))
+    key = (doc, xsheet.name)
     for docs, fragments in TABLE_HEADINGS:
-        if doc in docs:
-            found = [sheet.column(f) for f in fragments]
-            c.check(None not in found and found == sorted(found),
-                    "%s: table lacks the columns %r in this order "
-                    "(found at %r)" % (name, fragments, found))
+        if doc in docs or key in docs:
+            c.check(any(_has_columns(s, fragments) for s in sheet.sections),
+                    "%s: table lacks the columns %r in this order (found "
+                    "at %r)" % (name, fragments,
+                                [sheet.column(f) for f in fragments]))
+    for fragment in NO_HEADINGS.get(doc, []):
+        c.check(sheet.column(fragment) is None, "%s: a column %r"
+                % (name, sheet.headings[sheet.column(fragment) or 0]))
+    if doc in DISTINCT_TABLES or key in DISTINCT_TABLES:
+        FOUND_TABLES[key] = tuple(sheet.headings)
     if doc in COMBINED:
-        c.check(len(sheet.headings) > 1 and
-                sheet.headings[1].startswith("Строка декларации"),
-                "%s: combined register without a column for the line"
-                % name)
+        check_subtotals(c, name, sheet, formulas, COMBINED[doc])
     if doc in SUMMARIES:
         col = sheet.column("Налоговый регистр")
         listed = [xsheet.cell_value(r, col) for r in sheet.entry_rows()] \
             if col is not None else []
         c.check(listed == SUMMARIES[doc], "%s: lists %r, expected %r"
                 % (name, listed, SUMMARIES[doc]))
-    if doc in VAT:
-        titles = [str(xsheet.cell_value(anchor, 0))
-                  for anchor, _, _ in sheet.sections()]
-        c.check(len(titles) == len(VAT_SECTIONS) and
-                all(part in title for part, title
-                    in zip(VAT_SECTIONS, titles)),
-                "%s: sections %r, expected %r" % (name, titles,
-                                                  VAT_SECTIONS))
+    if doc in SECTIONS:
+        # A section's title stands right above its headings.
+        titles = [str(xsheet.cell_value(s.heading_row - 1, 0))
+                  for s in sheet.sections]
+        c.check(len(titles) == len(SECTIONS[doc]) and all(
+            part in title for part, title in zip(SECTIONS[doc], titles)),
+            "%s: sections %r, expected %r" % (name, titles, SECTIONS[doc]))
+
+
+def check_distinct_tables(c):
+    """Registers that each keep their own part of the accounting have
+    tables of their own."""
+    for key in DISTINCT_TABLES:
+        c.check((key if isinstance(key, tuple) else key) in FOUND_TABLES or
+                any(k[0] == key for k in FOUND_TABLES),
+                "DOC%s: its table was not read" % (key,))
+    by_table = {}
+    for key, headings in sorted(FOUND_TABLES.items()):
+        by_table.setdefault(headings, []).append(key)
+    same = [keys for keys in by_table.values() if len(keys) > 1]
+    c.check(not same, "registers that should differ share a table: %r"
+            % same)
 
 
 def check_reference_sheet(c, name, book, xsheet, records, measure):
@@ -639,9 +910,8 @@ def check_workbook(c, path, name, doc, label, sheets, measure):
     text = [str(first.cell_value(r, col)) for r in range(first.nrows)
             for col in range(first.ncols)]
     joined = "\n".join(text)
-    c.check(first.nrows > 2 and
-            str(first.cell_value(2, 0)).startswith(("Налоговый регистр",
-                                                    "Сводный налоговый")),
+    c.check(title_of(first).startswith(("Налоговый регистр",
+                                        "Сводный налоговый")),
             "%s: no register title in row 3" % name)
     for field in ("ИИН/БИН налогоплательщика",
                   "наименование налогоплательщика", "Налоговый период",
@@ -768,6 +1038,23 @@ def check_icon(c, path):
             "%s: image is %d bytes" % (ICON, size))
 
 
+def computed_rules(headings):
+    """{column: (function, operand columns)} of the computed columns that
+    are totalled, for the totals after rows are inserted."""
+    return {col: (function, operands) for col, (_, function, operands)
+            in Section(headings).rules().items() if function is not None}
+
+
+# Property tax: an object acquired in July, 1,300,000 from 01.07 to the
+# end of the period.  The 13 dates give 7 x 1,300,000 / 13 = 700,000,
+# whether the months before are left blank or typed as 0.
+AVERAGE_CASE = (81, "Среднегодовая стоимость", ["на 01.%02d" % m
+                                                for m in range(7, 13)]
+                + ["на конец периода"], ["на 01.%02d" % m
+                                         for m in range(1, 7)],
+                1300000.0, 700000.0)
+
+
 def check_insertions(c, folder):
     """Totals after rows are inserted, as LibreOffice computes them."""
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -778,14 +1065,39 @@ def check_insertions(c, folder):
         return
     names = ["DOC%d.xls" % n for n in sorted(WORKBOOKS)
              if os.path.exists(os.path.join(folder, "DOC%d.xls" % n))]
+    doc, result, filled, before, value, want = AVERAGE_CASE
+    scenario = insertion_check.AverageCase(
+        "DOC%d.xls" % doc, result, filled, before, value, want)
     try:
-        problems = insertion_check.run(folder, names)
+        problems = insertion_check.run(
+            folder, names, computed_rules,
+            {"DOC%d.xls" % n: choices for n, choices in COMBINED.items()},
+            [scenario])
     except RuntimeError as e:                  # LibreOffice did not start
         problems = [str(e)]
     for problem in problems:
         c.check(False, problem)
     c.check(bool(names) and not problems,
             "totals after inserting rows (LibreOffice)")
+
+
+def check_printout(c, folder):
+    """The printout, as LibreOffice prints the templates to PDF."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import print_check
+    why = print_check.missing_tools()
+    if why:
+        print("SKIP the printout:", why)
+        return
+    names = ["DOC%d.xls" % n for n in sorted(WORKBOOKS)
+             if os.path.exists(os.path.join(folder, "DOC%d.xls" % n))]
+    try:
+        problems = print_check.run(folder, names)
+    except (OSError, subprocess.SubprocessError) as e:
+        problems = ["LibreOffice did not print: %s" % e]
+    for problem in problems:
+        c.check(False, problem)
+    c.check(bool(names) and not problems, "the printout (LibreOffice)")
 
 
 def main(assets):
@@ -822,7 +1134,9 @@ def main(assets):
                 ta[ia:ia + 400] == tb[ib:ib + 400],
                 "DOC%d and DOC%d do not open with the same lines" % (a, b))
 
+    check_distinct_tables(c)
     check_insertions(c, folder)
+    check_printout(c, folder)
 
     for name, check in ((COVER[0], check_cover), (ICON, check_icon)):
         path = os.path.join(assets, name)

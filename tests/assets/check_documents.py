@@ -61,7 +61,8 @@ POLICY_SECTIONS = [
     "Налог на имущество",
     "Земельный налог",
     "Налог на транспортные средства",
-    "Плата за эмиссии в окружающую среду",
+    {2018: "Плата за эмиссии в окружающую среду",
+     2022: "Плата за негативное воздействие на окружающую среду"},
     "Другие налоги и платежи в бюджет",
     "Операции хеджирования",
     "Исламские ценные бумаги",
@@ -143,10 +144,10 @@ def table_rows(lines, start):
 
 
 def workbook(path):
-    """(label, title, [heading lists of its sheets]) of a register
-    workbook: the label is the text of the top row, the title the first
-    text below it, a sheet's headings the row above the row that numbers
-    the columns 1, 2, 3 ..."""
+    """(label, title, [different heading lists of its tables]) of a
+    register workbook: the label is the text of the top row, the title the
+    first text below it, a table's headings the row above a row that
+    numbers the columns 1, 2, 3 ... (a sheet may hold several tables)."""
     book = xlrd.open_workbook(path)
     label = title = None
     tables = []
@@ -160,13 +161,12 @@ def workbook(path):
             elif s == 0 and title is None and label and texts:
                 title = texts[0]
             numbers = [v for v in values if v != ""]
-            if (r > 0 and len(numbers) > 2 and
-                    numbers == list(range(1, len(numbers) + 1))):
+            if (r > 0 and len(numbers) > 2 and [str(v) for v in numbers]
+                    == [str(n) for n in range(1, len(numbers) + 1)]):
                 headings = [re.sub(r"\s+", " ", str(v)).strip()
                             for v in sheet.row_values(r - 1)[:len(numbers)]]
                 if headings not in tables:
                     tables.append(headings)
-                break
     return label, title, tables
 
 
@@ -226,11 +226,19 @@ def heading_positions(c, name, lines, headings):
 
 # ------------------------------------------------------------- policy
 
-def check_policy(c, name, lines):
-    positions = heading_positions(c, name, lines, POLICY_SECTIONS)
+def policy_sections(year):
+    """The section headings of the edition applied from `year` (a heading
+    given by year is the name of that time)."""
+    return [heading[year] if isinstance(heading, dict) else heading
+            for heading in POLICY_SECTIONS]
+
+
+def check_policy(c, name, lines, year):
+    sections = policy_sections(year)
+    positions = heading_positions(c, name, lines, sections)
     if positions is None:
         return
-    for n in range(1, len(POLICY_SECTIONS) + 1):
+    for n in range(1, len(sections) + 1):
         body = lines[positions[n - 1] + 1:positions[n]]
         # Clauses n.1, n.2 ... in order, none missing.
         numbers = [int(m.group(1)) for m in
@@ -242,7 +250,7 @@ def check_policy(c, name, lines):
         # An empty table cell is a blank too.
         c.check(BLANK in text or BOX in text or re.search(r"\|\s*\|", text),
                 "%s: section %d %r leaves the taxpayer nothing to fill in "
-                "or choose" % (name, n, POLICY_SECTIONS[n - 1]))
+                "or choose" % (name, n, sections[n - 1]))
     for line in lines:
         for m in re.finditer(r"раздел[а-я]*\s+(\d+)", line):
             c.check(1 <= int(m.group(1)) <= len(POLICY_SECTIONS),
@@ -398,7 +406,7 @@ def check_all(c, texts, pages, folder):
                     % (name, pages[n], MIN_PAGES[n]))
     for n in POLICY:
         if n in texts:
-            check_policy(c, "DOC%d.doc" % n, texts[n])
+            check_policy(c, "DOC%d.doc" % n, texts[n], POLICY[n])
     if all(n in texts for n in POLICY):
         check_editions(c, texts)
     if RULES in texts:

@@ -4,7 +4,12 @@
 still hold: for every totals row of every register sheet, a row is inserted
 before the section's first entry row and one right above "Итого", numbers
 are typed into the two new rows and into an original entry row, and after
-recalculation each summed column must total all three.
+recalculation each summed column must total all three.  The new rows get no
+formulas (as when a user inserts a row and does not copy them), yet the
+totals of the computed columns must follow from the totals of their parts.
+The row inserted before the first entry row must look like an entry row,
+and in a register that combines several declaration lines or registers the
+subtotal of each must hold what was typed for it.
 
     /usr/bin/python3 tests/assets/insertion_check.py <assets-dir> [DOC1 ...]
 
@@ -101,9 +106,31 @@ def _totals_rows(sheet, last_row):
             if _text(sheet, 0, r).startswith("Итого")]
 
 
-def check_sheet(doc, sheet, where):
+# What an entry cell looks like, as LibreOffice reports it.
+LOOK = ("CharHeight", "CharWeight", "CharPosture", "CellBackColor",
+        "NumberFormat", "HoriJustify")
+
+
+def _look(cell):
+    return tuple(str(getattr(cell, name)) for name in LOOK)
+
+
+def _headings(sheet, anchor):
+    """The column headings of the section above `anchor`."""
+    row = anchor
+    while row > 0 and _text(sheet, 0, row) != "№ п/п":
+        row -= 1
+    cursor = sheet.createCursor()
+    cursor.gotoEndOfUsedArea(False)
+    ncols = cursor.getRangeAddress().EndColumn + 1
+    return [_text(sheet, col, row) for col in range(ncols)]
+
+
+def check_sheet(doc, sheet, where, computed, choices):
     """Inserts and types into each section, bottom section first so that
-    the rows of the sections above stay where they were found."""
+    the rows of the sections above stay where they were found.  computed:
+    headings -> {column: (function, operand columns)}; choices: the lines
+    or registers of a combined register, or None."""
     problems = []
     cursor = sheet.createCursor()
     cursor.gotoEndOfUsedArea(False)
@@ -129,17 +156,119 @@ def check_sheet(doc, sheet, where):
             problems.append("%s: totals row %d sums no typed column"
                             % (where, total + 1))
             continue
+        headings = _headings(sheet, anchor)
         rows = sheet.getRows()
         rows.insertByIndex(total, 1)      # right above "Итого"
         rows.insertByIndex(first, 1)      # before the first entry row
         new_total = total + 2
+        unlike = [col + 1 for col in range(len(headings)) if
+                  _look(sheet.getCellByPosition(col, first)) !=
+                  _look(sheet.getCellByPosition(col, first + 1))]
+        if unlike:
+            problems.append("%s: a row inserted before the first entry row "
+                            "does not look like an entry row (columns %s)"
+                            % (where, unlike[:6]))
         for col in typed:
             sheet.getCellByPosition(col, first).setValue(TOP)
             sheet.getCellByPosition(col, first + 1).setValue(ORIGINAL)
             sheet.getCellByPosition(col, new_total - 1).setValue(BOTTOM)
+        if choices:
+            line = headings.index(LINE_HEADING)
+            for row, choice in ((first, 0), (first + 1, 0),
+                                (new_total - 1, 1)):
+                sheet.getCellByPosition(line, row).setString(choices[choice])
         problems += _read_totals(doc, sheet, where, first, new_total, typed,
                                  summed, ncols)
+        problems += _read_computed(sheet, where, new_total, typed,
+                                   computed(headings))
+        if choices:
+            problems += _read_subtotals(sheet, where, new_total, typed,
+                                        choices, headings)
     return problems
+
+
+LINE_HEADING = "Строка декларации (регистр)"
+
+
+def _read_computed(sheet, where, total, typed, rules):
+    """The totals of computed columns, from the typed columns' totals."""
+    values = {col: TOP + ORIGINAL + BOTTOM for col in typed}
+    problems = []
+    pending = dict(rules)
+    while pending:
+        ready = [col for col, (_, operands) in pending.items()
+                 if all(part in values for part in operands)]
+        if not ready:
+            break
+        for col in ready:
+            function, operands = pending.pop(col)
+            values[col] = function(*(values[part] for part in operands))
+            cell = sheet.getCellByPosition(col, total)
+            if cell.getError() or abs(cell.getValue() - values[col]) > 1e-6:
+                problems.append("%s: after inserting rows without formulas, "
+                                "the total of computed column %d is %r, "
+                                "expected %r (%s)" % (
+                                    where, col + 1, cell.getValue(),
+                                    values[col], cell.getFormula()))
+    return problems
+
+
+def _read_subtotals(sheet, where, total, typed, choices, headings):
+    """Each line's subtotal under the grand total holds its own rows."""
+    line = headings.index(LINE_HEADING)
+    want = {choices[0]: TOP + ORIGINAL, choices[1]: BOTTOM}
+    problems = []
+    for row in range(total + 1, total + 2 + len(choices)):
+        choice = _text(sheet, line, row)
+        for col in typed:
+            got = sheet.getCellByPosition(col, row).getValue()
+            if choice in choices and abs(got - want.get(choice, 0)) > 1e-9:
+                problems.append("%s: the subtotal of %s in column %d is %r, "
+                                "expected %r" % (where, choice, col + 1, got,
+                                                 want.get(choice, 0)))
+    return problems
+
+
+class AverageCase:
+    """One row of a register typed in, and the value a computed column must
+    then show: `filled` columns get `value`, `before` columns are left
+    blank and then typed as 0; `result` must be `want` both times."""
+
+    def __init__(self, name, result, filled, before, value, want):
+        self.name, self.result = name, result
+        self.filled, self.before = filled, before
+        self.value, self.want = value, want
+
+    def run(self, doc, sheet):
+        cursor = sheet.createCursor()
+        cursor.gotoEndOfUsedArea(False)
+        last = cursor.getRangeAddress().EndRow
+        head = next(r for r in range(last) if _text(sheet, 0, r) == "№ п/п")
+        headings = _headings(sheet, head)
+
+        def col(fragment):
+            return next(i for i, h in enumerate(headings) if fragment in h)
+        row = head + 2
+        problems = []
+        for typed_zero in (False, True):
+            for fragment in self.filled:
+                sheet.getCellByPosition(col(fragment), row).setValue(
+                    self.value)
+            for fragment in self.before:
+                cell = sheet.getCellByPosition(col(fragment), row)
+                if typed_zero:
+                    cell.setValue(0)
+                else:
+                    cell.setString("")
+            doc.calculateAll()
+            got = sheet.getCellByPosition(col(self.result), row).getValue()
+            if abs(got - self.want) > 0.005:
+                problems.append("%s: %s is %r with the earlier dates %s, "
+                                "expected %r" % (
+                                    self.name, self.result, got,
+                                    "typed as 0" if typed_zero
+                                    else "left blank", self.want))
+        return problems
 
 
 def _read_totals(doc, sheet, where, first, total, typed, summed, ncols):
@@ -165,9 +294,13 @@ def _read_totals(doc, sheet, where, first, total, typed, summed, ncols):
     return problems
 
 
-def run(folder, names=None):
+def run(folder, names=None, computed=lambda headings: {}, combined=None,
+        scenarios=()):
     """Problems found in the workbooks of `folder` (all DOC*.xls, or the
-    given names), as a list of strings."""
+    given names), as a list of strings.  computed: see check_sheet;
+    combined: {file name: the lines or registers it combines};
+    scenarios: objects with a name and run(doc, sheet) -> problems, run on
+    a fresh copy of the first sheet of that file."""
     names = names or sorted(n for n in os.listdir(folder)
                             if n.startswith("DOC") and n.endswith(".xls"))
     work = tempfile.mkdtemp(prefix="korventa-insert-")
@@ -189,7 +322,16 @@ def run(folder, names=None):
                                for r in range(200)):
                         continue      # spare sheets and reference lists
                     problems += check_sheet(
-                        doc, sheet, "%s, sheet %r" % (name, sheet.getName()))
+                        doc, sheet, "%s, sheet %r" % (name, sheet.getName()),
+                        computed, (combined or {}).get(name))
+            finally:
+                doc.close(True)
+        for scenario in scenarios:
+            copy = os.path.join(work, "scenario-" + scenario.name)
+            shutil.copyfile(os.path.join(folder, scenario.name), copy)
+            doc = office.open(copy)
+            try:
+                problems += scenario.run(doc, doc.getSheets().getByIndex(0))
             finally:
                 doc.close(True)
     finally:
