@@ -29,8 +29,8 @@ import tempfile
 import fodt
 from fodt import BREAK, P, TABLE
 from policy import BLANK, DATE_BLANK, policy
-from registers import (ADDING_ROWS_RULE, REFERENCE_SHEETS, REGISTERS,
-                       columns_of, formula_text, sections_of, title_of)
+from registers import (ADDING_ROWS_RULE, REGISTERS, formula_text,
+                       sections_of, tables_of, title_of)
 
 
 # ---------------------------------------------------------------- DOC78
@@ -80,8 +80,8 @@ GROUPS = [
                "социальному налогу (формы 200.00 — 200.04)"),
     ("700.00", "Налоговые регистры по налогу на транспортные средства, "
                "земельному налогу и налогу на имущество (форма 700.00)"),
-    ("870.00", "Налоговый регистр по плате за эмиссии в окружающую среду "
-               "(форма 870.00)"),
+    ("870.00", "Налоговый регистр по плате за негативное воздействие на "
+               "окружающую среду (форма 870.00)"),
 ]
 
 
@@ -175,10 +175,13 @@ def register_rules():
           "Графы, рассчитываемые по формуле, указаны в разделе регистра "
           "вместе с формулой; их не заполняют вручную."),
         P("2.4. Добавление строк. %s" % ADDING_ROWS_RULE),
-        P("2.5. Таблица регистра по налогу на добавленную стоимость "
-          "разделена на разделы; каждый раздел заканчивается своей строкой "
-          "«Итого», и строки добавляются в тот раздел, к которому относится "
-          "запись."),
+        P("2.5. Если таблица регистра разделена на разделы, каждый раздел "
+          "заканчивается своей строкой «Итого», и строки добавляются в тот "
+          "раздел, к которому относится запись. В регистре, который ведется "
+          "по нескольким строкам декларации или нескольким регистрам, графа "
+          "«Строка декларации (регистр)» заполняется в каждой записи точно "
+          "так, как строка или регистр названы под строкой «Итого»: там "
+          "итог приводится отдельно по каждой из них."),
         P("2.6. Графы, оставленные для сведений налогоплательщика (ставки, "
           "нормы, коды), заполняются по налоговому законодательству, "
           "действующему в налоговом периоде; в формах они не заполнены."),
@@ -224,7 +227,8 @@ def register_rules():
                          ", ".join(s.strip() for s in reg["sheets"]
                                    if s not in reg["blank"]),
                          reg["file"]])
-    blocks.append(TABLE([0.9, 2.6, 7.2, 2.6, 3.7], rows))
+    # The sheet column is wide enough for "Налог.рег.200.00" on one line.
+    blocks.append(TABLE([0.9, 2.4, 6.6, 3.6, 3.5], rows))
 
     blocks.append(BREAK)
     blocks.append(P("6. Налоговые регистры и правила их заполнения", "h1"))
@@ -255,26 +259,35 @@ def _column_table(columns):
 
 
 def _rules_of(number, reg):
-    columns = columns_of(reg)
-    sheets = [s.strip() for s in reg["sheets"] if s not in reg["blank"]]
+    sheets = [s for s in reg["sheets"] if s not in reg["blank"]]
+    names = [s.strip() for s in sheets]
+    tables = [(sheet, table) for sheet in sheets
+              for table in tables_of(reg, sheet)]
     out = [
         P("6.%d. %s — %s" % (number, reg["label"], title_of(reg)), "h2"),
         P("Файл «%s», %s «%s»." % (reg["file"],
-                                   "листы" if len(sheets) > 1 else "лист",
-                                   "», «".join(sheets)), "plain"),
+                                   "листы" if len(names) > 1 else "лист",
+                                   "», «".join(names)), "plain"),
         P("Назначение. %s" % reg["purpose"]),
         P("Что содержит одна строка: %s." % reg["row"]),
-        P(_order_rule(reg, columns)),
+        P(_order_rule(reg, tables[0][1])),
     ]
-    titles = [title for title, _ in sections_of(reg) if title]
+    titles = [section.title for section in sections_of(reg) if section.title]
     if titles:
         out.append(P("Разделы таблицы: %s." % "; ".join(titles)))
-    out.append(P("Графы таблицы:", "plain"))
-    out.append(_column_table(columns))
-    for sheet in reg["sheets"]:
-        if sheet in REFERENCE_SHEETS:
-            out.append(P("Графы листа «%s»:" % sheet.strip(), "plain"))
-            out.append(_column_table(columns_of(reg, sheet)))
+    listed = []
+    for sheet, columns in tables:
+        if columns in listed:
+            continue
+        listed.append(columns)
+        if len(tables) == 1:
+            lead = "Графы таблицы:"
+        elif len(sheets) == 1:
+            lead = "Графы раздела %d:" % len(listed)
+        else:
+            lead = "Графы листа «%s»:" % sheet.strip()
+        out.append(P(lead, "plain"))
+        out.append(_column_table(columns))
     out.append(P(OWN_PROCEDURE, "plain"))
     out += [P(LINE, "plain") for _ in range(WRITING_LINES)]
     return out
