@@ -821,9 +821,7 @@ TABLES = {
           "дата)", 20, "text", "реквизиты договора"),
         C("act", "Акт выполненных работ, оказанных услуг (номер, дата)",
           20, "text", "документ, по которому начислен доход"),
-        INCOME, OPV, VOSMS, DEDUCTIONS, TAXABLE, IPN,
-        C("so", "Социальные отчисления (СО), тенге", 16, "amount",
-          "социальные отчисления, исчисленные с дохода по договору"),
+        INCOME, OPV, VOSMS, DEDUCTIONS, TAXABLE, IPN, SO,
         NOTE,
     ],
     # The reference sheet of the payroll register 200.02.

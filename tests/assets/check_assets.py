@@ -1055,49 +1055,42 @@ AVERAGE_CASE = (81, "Среднегодовая стоимость", ["на 01.%
                 1300000.0, 700000.0)
 
 
-def check_insertions(c, folder):
-    """Totals after rows are inserted, as LibreOffice computes them."""
+def _office_check(c, folder, module, what, run):
+    """Runs one of the LibreOffice checks (module: insertion_check or
+    print_check) over the workbooks present; skipped with a message where
+    its tools are missing."""
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import insertion_check
-    why = insertion_check.missing_tools()
+    checker = __import__(module)
+    why = checker.missing_tools()
     if why:
-        print("SKIP totals after inserting rows:", why)
+        print("SKIP %s:" % what, why)
         return
     names = ["DOC%d.xls" % n for n in sorted(WORKBOOKS)
              if os.path.exists(os.path.join(folder, "DOC%d.xls" % n))]
-    doc, result, filled, before, value, want = AVERAGE_CASE
-    scenario = insertion_check.AverageCase(
-        "DOC%d.xls" % doc, result, filled, before, value, want)
     try:
-        problems = insertion_check.run(
-            folder, names, computed_rules,
-            {"DOC%d.xls" % n: choices for n, choices in COMBINED.items()},
-            [scenario])
-    except RuntimeError as e:                  # LibreOffice did not start
-        problems = [str(e)]
+        problems = run(checker, names)
+    except (RuntimeError, OSError, subprocess.SubprocessError) as e:
+        problems = ["LibreOffice failed: %s" % e]
     for problem in problems:
         c.check(False, problem)
-    c.check(bool(names) and not problems,
-            "totals after inserting rows (LibreOffice)")
+    c.check(bool(names) and not problems, "%s (LibreOffice)" % what)
+
+
+def check_insertions(c, folder):
+    """Totals after rows are inserted, as LibreOffice computes them."""
+    doc = AVERAGE_CASE[0]
+    _office_check(
+        c, folder, "insertion_check", "totals after inserting rows",
+        lambda checker, names: checker.run(
+            folder, names, computed_rules,
+            {"DOC%d.xls" % n: choices for n, choices in COMBINED.items()},
+            [checker.AverageCase("DOC%d.xls" % doc, *AVERAGE_CASE[1:])]))
 
 
 def check_printout(c, folder):
     """The printout, as LibreOffice prints the templates to PDF."""
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import print_check
-    why = print_check.missing_tools()
-    if why:
-        print("SKIP the printout:", why)
-        return
-    names = ["DOC%d.xls" % n for n in sorted(WORKBOOKS)
-             if os.path.exists(os.path.join(folder, "DOC%d.xls" % n))]
-    try:
-        problems = print_check.run(folder, names)
-    except (OSError, subprocess.SubprocessError) as e:
-        problems = ["LibreOffice did not print: %s" % e]
-    for problem in problems:
-        c.check(False, problem)
-    c.check(bool(names) and not problems, "the printout (LibreOffice)")
+    _office_check(c, folder, "print_check", "the printout",
+                  lambda checker, names: checker.run(folder, names))
 
 
 def main(assets):
