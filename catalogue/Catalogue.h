@@ -1,6 +1,7 @@
 #pragma once
 // The documents the user can open: one entry per button of the main window, each naming
-// the page it stands on, how it looks, the template it writes and the file it writes it to.
+// the page it stands on, how it looks, the template it writes, the file it writes it to and
+// what that document is for. The entries are the rows of catalogue/catalogue.tsv.
 
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@ struct CatalogueEntry {
     int tabOrder;
     const wchar_t* resourceName;    // template in the store, or null for a button without one
     const wchar_t* targetFileName;  // name written into the working folder, null with resourceName
+    const wchar_t* tooltip;         // what the button hands out: "caption — subject (line or form)"
 };
 
 // Every entry, page by page in tab order: the order in which the buttons are created.

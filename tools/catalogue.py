@@ -1,55 +1,72 @@
 # -*- coding: utf-8 -*-
-"""Reads the catalogue table `kEntries` of catalogue/Catalogue.cpp.
+"""Reads the catalogue, catalogue/catalogue.tsv.
 
-The program's catalogue is the one place where each template's button
-caption and the file name it is written under are kept; the generators
-read them from there instead of keeping a copy.  The parser is strict: a
-line inside the table that is not a catalogue row, or a row count other
-than EXPECTED_ROWS, stops the generator with the offending line.
+The catalogue is the one place where each button's caption, the file its
+template is written under and what the template is for are kept; the build
+makes the program's table from it, and the generators read it here instead
+of keeping a copy.  The reader is strict: a row with the wrong number of
+fields, an unknown page, a template named twice or a file name without the
+extension of a workbook or a document stops the generator with the row.
 
-    entries()  ->  {"DOC1": Entry(page, button, caption, resource, file), ...}
+    entries()  ->  {"DOC1": Entry(page, button, caption, resource, file,
+                                  subject, serves), ...}
 """
 
 import collections
+import csv
 import os
-import re
 
-EXPECTED_ROWS = 85
-CATALOGUE_CPP = os.path.join(os.path.dirname(os.path.dirname(
-    os.path.abspath(__file__))), "catalogue", "Catalogue.cpp")
+CATALOGUE_TSV = os.path.join(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__))), "catalogue", "catalogue.tsv")
 
-Entry = collections.namedtuple("Entry", "page button caption resource file")
+COLUMNS = ("page", "control", "caption", "left", "top", "width", "height",
+           "tab", "template", "file", "subject", "serves")
+PAGES = ("TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet6")
+KINDS = (".xls", ".doc")
 
-_ROW = re.compile(
-    r'^\s*\{Page::(\w+), L"([^"]*)", L"([^"]*)", '
-    r'\{\d+, \d+, \d+, \d+\}, \d+, L"(DOC\d+)", L"([^"]*)"\},\s*$')
+Entry = collections.namedtuple(
+    "Entry", "page button caption resource file subject serves")
 
 
 class CatalogueError(Exception):
     pass
 
 
-def entries(path=CATALOGUE_CPP):
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    start = text.find("kEntries[] = {")
-    end = text.find("\n};", start)
-    if start < 0 or end < 0:
-        raise CatalogueError("%s: no table kEntries[] = { ... };" % path)
+def _rows(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        lines = [line for line in f if not line.startswith("#")]
+    reader = csv.reader(lines, delimiter="\t", quoting=csv.QUOTE_NONE)
+    header = next(reader, None)
+    if tuple(header or ()) != COLUMNS:
+        raise CatalogueError("%s: the header is %r, expected %r"
+                             % (path, header, COLUMNS))
+    for number, row in enumerate(reader, 2):
+        yield number, row
+
+
+def entries(path=CATALOGUE_TSV):
     found = collections.OrderedDict()
-    for number, line in enumerate(text[start:end].splitlines()[1:], 1):
-        if not line.strip():
-            continue
-        match = _ROW.match(line)
-        if not match:
-            raise CatalogueError("%s: kEntries line %d is not a catalogue "
-                                 "row: %r" % (path, number, line))
-        entry = Entry(*match.groups())
+    for number, row in _rows(path):
+        where = "%s, row %d" % (os.path.basename(path), number)
+        if len(row) != len(COLUMNS):
+            raise CatalogueError("%s: %d fields, expected %d: %r"
+                                 % (where, len(row), len(COLUMNS), row))
+        fields = dict(zip(COLUMNS, row))
+        if fields["page"] not in PAGES:
+            raise CatalogueError("%s: no page %r" % (where, fields["page"]))
+        if not all(fields[key].isdigit() for key in
+                   ("left", "top", "width", "height", "tab")):
+            raise CatalogueError("%s: place or tab order is not a number"
+                                 % where)
+        if not fields["file"].endswith(KINDS):
+            raise CatalogueError("%s: %r is neither a workbook nor a "
+                                 "document" % (where, fields["file"]))
+        entry = Entry(fields["page"], fields["control"], fields["caption"],
+                      fields["template"], fields["file"], fields["subject"],
+                      fields["serves"])
         if entry.resource in found:
             raise CatalogueError("%s: %s is listed twice"
-                                 % (path, entry.resource))
+                                 % (where, entry.resource))
         found[entry.resource] = entry
-    if len(found) != EXPECTED_ROWS:
-        raise CatalogueError("%s: kEntries has %d rows, expected %d"
-                             % (path, len(found), EXPECTED_ROWS))
     return found
+

@@ -4,8 +4,10 @@
 Everything the generators need to know about a register lives here or in
 the program's catalogue: the workbook writer (make_workbooks.py) and the
 list of registers in the rules document (make_documents.py) read REGISTERS.
-Button captions and file names are not kept here: they are read from the
-catalogue table in catalogue/Catalogue.cpp (see catalogue.py).
+Button captions, file names and what each register is for (its subject,
+which names its declaration line) are not kept here: they are read from
+catalogue/catalogue.tsv (see catalogue.py), so a workbook's title and its
+button's tooltip say the same.
 
 Row fields (each register is a dict)
     doc      resource number: the file is assets/templates/DOC<doc>.xls
@@ -28,6 +30,7 @@ Row fields (each register is a dict)
     details  summary registers: the detail registers listed one per row
     button   catalogue caption of the button that opens it (catalogue)
     file     file name the catalogue writes it under (catalogue)
+    subject  what it is for, as the catalogue says (catalogue)
     blank    names of sheets that stay empty (the spare "Лист2", "Лист3")
 
 columns_of(register, sheet=None) returns the table's columns as a list of
@@ -84,47 +87,31 @@ ADDING_ROWS_RULE = (
 # The marked blank for a name that is not known.
 BLANK_NAME = "____"
 
-# Names of declaration lines that are known (tax authority web forms, 2021).
-# A line missing here is titled with the marked blank.
-LINE_NAMES = {
-    "100.00.001": "Доход от реализации",
-    "100.00.002": "Доход от прироста стоимости",
-    "100.00.003": "Доход от списания обязательств",
-    "100.00.004": "Доход по сомнительным обязательствам",
-    "100.00.005": "Доход от страховой, перестраховочной организации по "
-                  "договорам страхования, перестрахования",
-    "100.00.006": "Доход от снижения размеров созданных провизий (резервов)",
-    "100.00.008": "Доход от выбытия фиксированных активов",
-    "100.00.009": "Полученные компенсации по ранее произведенным вычетам",
-    "100.00.010": "Доход в виде безвозмездно полученного имущества",
-    "100.00.011": "Доход, полученный при эксплуатации объектов социальной сферы",
-    "100.00.012": "Доход (убыток) от продажи предприятия как имущественного "
-                  "комплекса",
-    "100.00.014": "Прочие доходы",
-    "100.00.015": "Совокупный годовой доход",
-    "100.00.019": "Расходы по реализованным товарам (работам, услугам)",
-    "100.00.020": "Штрафы, пени, неустойки",
-    "100.00.028": "Вычеты по отчислениям в резервные фонды",
-    "100.00.029": "Вычеты страховой, перестраховочной организации",
-    "100.00.032": "Вычеты по расходам на научно-исследовательские и "
-                  "научно-технические работы",
-    "100.00.037": "Вычет сумм компенсаций при служебных командировках",
-    "100.00.039": "Другие вычеты",
-    "100.00.040": "Всего вычетов",
-    "100.00.044": "Налогооблагаемый доход (убыток)",
-    "100.00.051": "Убыток, подлежащий переносу",
-    "100.00.052": "Уменьшение налогооблагаемого дохода",
-    "100.10.001": "Вознаграждения по депозитам",
-    "100.10.002": "Гранты",
-    "100.10.003": "Вступительные взносы",
-    "100.10.004": "Членские взносы",
-    "100.10.005": "Взносы участников кондоминиума",
-    "100.10.006": "Благотворительная помощь",
-    "100.10.007": "Спонсорская помощь",
-    "100.10.008": "Деньги и другое имущество, полученные на безвозмездной основе",
-    "100.10.010": "Доход по договору государственного социального заказа",
-    "100.10.011": "Всего доходов",
-}
+
+
+def _line_names(listed):
+    """{line: its name} from the catalogue: the subject of every register
+    that serves one line ("строка 100.00.001"); a summary's subject is
+    "свод: name".  Registers of one line must agree on its name."""
+    names = {}
+    for entry in listed.values():
+        serves, subject = entry.serves, entry.subject
+        if not serves.startswith("строка ") or " " in serves[7:]:
+            continue
+        subject = subject[len("свод: "):] if subject.startswith("свод: ") \
+            else "" if subject == "свод" else subject
+        if not subject:
+            continue
+        line, name = serves[7:], subject[0].upper() + subject[1:]
+        if names.setdefault(line, name) != name:
+            raise catalogue.CatalogueError(
+                "line %s is named both %r and %r" % (line, names[line], name))
+    return names
+
+
+# Names of declaration lines, from the catalogue.  A line missing there is
+# titled with the marked blank.
+LINE_NAMES = _line_names(catalogue.entries())
 
 
 Col = collections.namedtuple("Col", "key heading width kind rule formula")
@@ -1287,28 +1274,19 @@ REGISTERS = [
 # text order of their labels (2.1, 2.10, 2.11, 2.12, 2.2 ... 2.9).  Which
 # register keeps which part of the accounting is this list's own design:
 # register number -> (table, subject in its title).
+# register number -> table; what each is for is its subject in the catalogue.
 VAT_REGISTERS = {
-    1: ("vat_sales", "облагаемый оборот по реализации"),
-    2: ("vat_zero", "оборот, облагаемый по нулевой ставке (экспорт)"),
-    3: ("vat_exempt", "освобожденный от НДС оборот"),
-    4: ("vat_purchases", "НДС в зачет по приобретенным товарам, работам, "
-        "услугам"),
-    5: ("vat_import_eaeu", "импорт товаров из государств — членов ЕАЭС"),
-    6: ("vat_import", "импорт товаров из стран, не входящих в ЕАЭС"),
-    7: ("vat_nonresident", "НДС за нерезидента"),
-    8: ("vat_adjust_sales", "корректировки облагаемого оборота"),
-    9: ("vat_adjust_offset", "корректировки НДС в зачет"),
-    10: ("vat_share", "удельный вес облагаемого оборота "
-         "(пропорциональный метод)"),
-    11: ("vat_not_offset", "НДС, не относимый в зачет"),
-    12: ("vat_summary", "свод показателей для декларации"),
+    1: "vat_sales", 2: "vat_zero", 3: "vat_exempt", 4: "vat_purchases",
+    5: "vat_import_eaeu", 6: "vat_import", 7: "vat_nonresident",
+    8: "vat_adjust_sales", 9: "vat_adjust_offset", 10: "vat_share",
+    11: "vat_not_offset", 12: "vat_summary",
 }
 for _doc, _n in zip(range(63, 75), [1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9]):
     REGISTERS.append(_r(
         _doc, "2.%d" % _n, "Форма 2.%d." % _n, PLAIN, (), "300.00",
-        VAT_REGISTERS[_n][0], SPARE,
+        VAT_REGISTERS[_n], SPARE,
         details=(tuple("2.%d" % n for n in range(1, 12))
-                 if VAT_REGISTERS[_n][0] == "vat_summary" else ())))
+                 if VAT_REGISTERS[_n] == "vat_summary" else ())))
 
 # Other registers, page "Другие НР".
 REGISTERS += [
@@ -1327,26 +1305,6 @@ REGISTERS += [
     _r(86, "4.4", "Форма 4.4", ("Налог.рег.870.00",), (), "870.00",
        "emissions"),
 ]
-
-# What each payroll sheet holds, in its title.
-PAYROLL_SHEETS = {
-    "payroll_summary": "свод по месяцам налогового периода",
-    "payroll_ipn": "индивидуальный подоходный налог по работникам",
-    "payroll_social": "социальный налог и социальные отчисления по "
-                      "работникам",
-    "payroll_pension": "пенсионные взносы и медицинское страхование по "
-                       "работникам",
-    "payroll_contracts": "доходы по договорам гражданско-правового "
-                         "характера",
-}
-
-# Subjects of registers that are not tied to one declaration line.
-SUBJECTS = {
-    "4.1": "по налогу на транспортные средства",
-    "4.2": "по земельному налогу",
-    "4.3": "по налогу на имущество",
-    "4.4": "по плате за негативное воздействие на окружающую среду",
-}
 
 # Sheets that hold a reference list instead of the register table.
 REFERENCE_SHEETS = {"Справочники": "staff"}
@@ -1388,6 +1346,7 @@ def _attach_catalogue():
                                            % reg["doc"])
         reg["button"] = entry.caption
         reg["file"] = entry.file
+        reg["subject"] = entry.subject
         purpose, row = ABOUT[reg["table"]]
         reg["purpose"] = purpose.format(subject=_subject(reg))
         reg["row"] = row
@@ -1482,29 +1441,28 @@ def title_of(reg):
         word = "строкам" if len(parts) > 1 else "строке"
         return "%s к %s %s" % (head, word, " и ".join(parts))
     if reg["form"] == "300.00":
-        number = int(reg["number"].split(".")[1])
-        subject = VAT_REGISTERS[number][1]
         if is_summary(reg):
             return ("%s по налогу на добавленную стоимость (форма 300.00)"
                     % head)
         return ("%s по налогу на добавленную стоимость: %s (форма 300.00)"
-                % (head, subject))
+                % (head, reg["subject"]))
     if reg["form"] == "200.00":
         forms = ", ".join(lines)
         return ("%s по индивидуальному подоходному налогу и социальному "
                 "налогу (%s %s)" % (head, "формы" if len(lines) > 1
                                     else "форма", forms))
-    return "%s %s (форма %s)" % (head, SUBJECTS[reg["number"]], reg["form"])
+    return "%s — %s (форма %s)" % (head, reg["subject"], reg["form"])
 
 
 def sheet_title(reg, sheet):
     """The heading of one register sheet: payroll sheets say what each of
-    them holds."""
+    them holds (the register's subject names them in order, "; " apart)."""
     if reg["form"] == "200.00":
+        sheets = [s for s in reg["sheets"] if s not in REFERENCE_SHEETS]
+        holds = reg["subject"].split("; ")[sheets.index(sheet)]
         return ("Налоговый регистр %s по индивидуальному подоходному налогу "
                 "и социальному налогу, лист «%s»: %s"
-                % (reg["number"], sheet.strip(),
-                   PAYROLL_SHEETS[_table_key(reg, sheet)]))
+                % (reg["number"], sheet.strip(), holds))
     return title_of(reg)
 
 
@@ -1512,10 +1470,11 @@ def summary_rows(reg):
     """What a summary register lists in advance: {(row, column key): text}
     for its detail registers."""
     prefill = {}
+    subjects = {r["number"]: r["subject"] for r in REGISTERS}
     for i, number in enumerate(reg["details"]):
         prefill[(i, "register")] = number
         if reg["form"] == "300.00":
-            detail = VAT_REGISTERS[int(number.split(".")[1])][1]
+            detail = subjects[number]
             prefill[(i, "indicator")] = detail[0].upper() + detail[1:]
         else:
             prefill[(i, "line")] = reg["lines"][0]

@@ -8,12 +8,14 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
 #include "store/TemplateStore.h"
+#include "tests/TestSupport.h"
 
 namespace korventa {
 namespace {
@@ -170,6 +172,92 @@ TEST(Catalogue, EntriesWhoseFileIsNotTheirCaption) {
         EXPECT_EQ(std::wstring(c.resource), found->resourceName);
         EXPECT_EQ(std::wstring(c.path), TargetPath(*found));
     }
+}
+
+// catalogue/catalogue.tsv as this test reads it: rows of tab-separated fields after the
+// header, comment lines left out.
+std::vector<std::vector<std::wstring>> CatalogueFileRows() {
+    const auto bytes = test::ReadWholeFile(test::HostPath(KORVENTA_CATALOGUE_TSV));
+    EXPECT_TRUE(bytes) << "cannot read catalogue.tsv";
+    if (!bytes) return {};
+    const std::string utf8(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::wstring text(utf8.size(), L'\0');
+    text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                                             static_cast<int>(utf8.size()), text.data(),
+                                                             static_cast<int>(text.size()))));
+    std::vector<std::vector<std::wstring>> rows;
+    std::size_t start = 0;
+    bool header = true;
+    while (start < text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == L'#') continue;
+        std::vector<std::wstring> fields;
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find(L'\t', from);
+            fields.push_back(line.substr(from, tab == std::wstring::npos ? std::wstring::npos : tab - from));
+            if (tab == std::wstring::npos) break;
+            from = tab + 1;
+        }
+        if (!std::exchange(header, false)) rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+std::wstring Trimmed(std::wstring text) {
+    while (!text.empty() && text.back() == L' ') text.pop_back();
+    return text;
+}
+
+// The program's table is the catalogue file, row for row: the build makes one from the other.
+TEST(Catalogue, TableIsTheCatalogueFile) {
+    const wchar_t* pageNames[] = {L"TabSheet1", L"TabSheet2", L"TabSheet3", L"TabSheet4", L"TabSheet6"};
+    const auto rows = CatalogueFileRows();
+    ASSERT_EQ(CatalogueEntries().size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        const CatalogueEntry& e = CatalogueEntries()[i];
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        ASSERT_EQ(12u, row.size());
+        EXPECT_EQ(row[0], pageNames[static_cast<int>(e.page)]);
+        EXPECT_EQ(row[1], e.controlName);
+        EXPECT_EQ(row[2], e.caption);
+        EXPECT_EQ(std::stoi(row[3]), e.bounds.left);
+        EXPECT_EQ(std::stoi(row[4]), e.bounds.top);
+        EXPECT_EQ(std::stoi(row[5]), e.bounds.width);
+        EXPECT_EQ(std::stoi(row[6]), e.bounds.height);
+        EXPECT_EQ(std::stoi(row[7]), e.tabOrder);
+        EXPECT_EQ(row[8], e.resourceName);
+        EXPECT_EQ(row[9], e.targetFileName);
+        const std::wstring& subject = row[10];
+        const std::wstring& serves = row[11];
+        const std::wstring about = subject.empty() ? serves : serves.empty() ? subject : subject + L" (" + serves + L")";
+        EXPECT_EQ(Trimmed(row[2]) + L" — " + about, e.tooltip);
+    }
+}
+
+// Every button says what it hands out; a register whose line has no name here still says
+// which line it serves.
+TEST(Catalogue, TooltipsNameWhatEachButtonHandsOut) {
+    const std::map<std::wstring, std::wstring> cases = {
+        {L"Button21", L"НР 1.01 — доход от реализации (строка 100.00.001)"},
+        {L"Button11", L"НР 1.07 — строка 100.00.007"},
+        {L"Button1", L"Приказ — приказ об утверждении учетной политики для целей налогообложения"},
+        {L"Button26", L"НР № 2.1 — облагаемый оборот по реализации (НДС, форма 300.00)"},
+    };
+    std::set<std::wstring> tooltips;
+    for (const auto& e : CatalogueEntries()) {
+        const std::wstring tooltip = e.tooltip;
+        EXPECT_EQ(0u, tooltip.find(Trimmed(e.caption) + L" — ")) << tooltip;
+        EXPECT_GT(tooltip.size(), Trimmed(e.caption).size() + 6) << e.controlName;
+        tooltips.insert(tooltip);
+        if (const auto found = cases.find(e.controlName); found != cases.end()) {
+            EXPECT_EQ(found->second, tooltip);
+        }
+    }
+    EXPECT_EQ(CatalogueEntries().size(), tooltips.size());
 }
 
 TEST(Catalogue, FocusOrderFollowsTheTableNotTheColumns) {
