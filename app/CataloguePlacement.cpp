@@ -2,6 +2,7 @@
 
 #include "ui/Button.h"
 #include "ui/PageControl.h"
+#include "ui/ToolTip.h"
 
 namespace korventa {
 
@@ -10,6 +11,7 @@ std::vector<ui::Button*> PlaceCatalogue(ui::Form& form, std::span<ui::TabSheet* 
     std::vector<ui::Button*> buttons;
     const auto entries = CatalogueEntries();
     buttons.reserve(entries.size());
+    ui::ToolTip& tooltip = form.Add<ui::ToolTip>();
     for (int pageIndex = 0; pageIndex < kPageCount; ++pageIndex) {
         ui::TabSheet& page = *pages[static_cast<size_t>(pageIndex)];
         // A page that carries the page control's bold font does not pass it on: no button
@@ -21,6 +23,7 @@ std::vector<ui::Button*> PlaceCatalogue(ui::Form& form, std::span<ui::TabSheet* 
             if (static_cast<int>(entry.page) != pageIndex) continue;
             ui::Button& button = form.Add<ui::Button>(page, entry.caption, entry.bounds, font);
             if (entry.resourceName) button.SetOnClick([&entry, onClick] { onClick(entry); });
+            tooltip.Add(button, entry.tooltip);
             buttons.push_back(&button);
         }
     }

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -399,6 +400,49 @@ TEST_F(MainWindow, RescalesWhenMovedToAnotherDensity) {
         EXPECT_RECT(RectIn(form().Sheet(Page::TabSheet2).Handle(), form().PageControl1().Handle()),
                     form().PageControl1().PageArea());
     }
+}
+
+// The tooltip window the form owns.
+HWND ToolTipOwnedBy(HWND form) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{form, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM lParam) CALLBACK -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lParam);
+            if (GetWindow(window, GW_OWNER) != s.owner || ClassName(window) != TOOLTIPS_CLASSW) return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(MainWindow, EveryButtonHasATooltipSayingWhatItHandsOut) {
+    const HWND tooltip = ToolTipOwnedBy(form().Handle());
+    ASSERT_NE(tooltip, nullptr);
+    const auto entries = CatalogueEntries();
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(std::wstring(entries[i].controlName));
+        wchar_t text[512] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = form().Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(form().Buttons()[i]->Handle());
+        tool.lpszText = text;
+        ASSERT_TRUE(SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+        EXPECT_TRUE(tool.uFlags & TTF_IDISHWND);
+        SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(std::wstring(text), entries[i].tooltip);
+    }
+    // The window's own face, at the window's density.
+    const LOGFONTW font = FontOf(tooltip);
+    EXPECT_EQ(font.lfHeight, -ui::ScaleToDpi(11, dpi()));
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETMAXTIPWIDTH, 0, 0), ui::ScaleToDpi(400, dpi()));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/MainFormLayout.h"
+#include "catalogue/Catalogue.h"
 #include "delivery/WorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/app/ProgramTestSupport.h"
@@ -146,6 +148,33 @@ TEST(Program, StartedMinimisedWithoutActivationStaysMinimised) {
     ASSERT_TRUE(run.RespondsTo(window));
     EXPECT_TRUE(IsIconic(window));
     EXPECT_NE(GetForegroundWindow(), window) << "not activated";
+    EXPECT_EQ(run.ExitCodeAfterClose(window), std::optional<DWORD>(0));
+}
+
+// The real program, seen from outside as a user's mouse would find it: one tooltip owned by
+// the main window, with a tool for every button.
+TEST(Program, HasATooltipForEveryButton) {
+    ProgramRun run(SW_SHOWNORMAL);
+    const HWND window = run.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    struct Search {
+        DWORD process;
+        HWND owner;
+        std::vector<HWND> found;
+    } search{run.Id(), window, {}};
+    EnumWindows(
+        [](HWND candidate, LPARAM lParam) CALLBACK -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lParam);
+            DWORD process = 0;
+            GetWindowThreadProcessId(candidate, &process);
+            if (process == s.process && GetWindow(candidate, GW_OWNER) == s.owner &&
+                ClassName(candidate) == TOOLTIPS_CLASSW)
+                s.found.push_back(candidate);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    ASSERT_EQ(search.found.size(), 1u);
+    EXPECT_EQ(SendMessageW(search.found[0], TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(CatalogueEntries().size()));
     EXPECT_EQ(run.ExitCodeAfterClose(window), std::optional<DWORD>(0));
 }
 
