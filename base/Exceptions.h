@@ -35,6 +35,9 @@ public:
     using Exception::Exception;
 };
 
+// What a template image answers to a write.
+inline constexpr wchar_t kReadOnlyResourceStream[] = L"Can't write to a read-only resource stream";
+
 class EFilerError : public EStreamError {
 public:
     using EStreamError::EStreamError;
@@ -56,6 +59,25 @@ class EResNotFound : public Exception {
 public:
     explicit EResNotFound(std::wstring_view name)
         : Exception(L"Resource " + std::wstring(name) + L" not found") {}
+};
+
+// The system refused a window, a window class or a drawing object.
+class EOutOfResources : public Exception {
+public:
+    enum class Refused { Resources, WindowClass, Window };
+    explicit EOutOfResources(Refused refused = Refused::Resources) : Exception(MessageFor(refused)) {}
+
+private:
+    static const wchar_t* MessageFor(Refused refused) noexcept {
+        switch (refused) {
+        case Refused::WindowClass:
+            return L"Error creating window class";
+        case Refused::Window:
+            return L"Error creating window";
+        default:
+            return L"Out of system resources";
+        }
+    }
 };
 
 // A picture that cannot be decoded.

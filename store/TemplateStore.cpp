@@ -23,7 +23,7 @@ TemplateImage::TemplateImage(std::wstring_view resourceName, std::wstring_view r
 TemplateImage::~TemplateImage() = default;
 
 void TemplateImage::Write(const void*, std::size_t) {
-    throw EStreamError(L"Can't write to a read-only resource stream");
+    throw EStreamError(kReadOnlyResourceStream);
 }
 
 }  // namespace korventa

@@ -17,7 +17,7 @@ FontHandle CreateFontFor(const FontSpec& spec, UINT dpi, int weight) {
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;  // a sans-serif stands in where the face is missing
     lstrcpynW(font.lfFaceName, spec.face, LF_FACESIZE);
     FontHandle handle(CreateFontIndirectW(&font));
-    if (!handle) throw Exception(L"Out of system resources");
+    if (!handle) throw EOutOfResources();
     return handle;
 }
 

@@ -91,7 +91,7 @@ void Picture::Decode() {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap) throw Exception(L"Out of system resources");
+    if (!bitmap) throw EOutOfResources();
     const UINT stride = width * 4;
     Check(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)));
     decoded_ = std::move(bitmap);

@@ -48,7 +48,7 @@ void Window::RegisterOwnClass(const wchar_t* className, UINT style, HBRUSH backg
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = background;
     windowClass.lpszClassName = className;
-    if (!RegisterClassExW(&windowClass)) throw Exception(L"Error creating window class");
+    if (!RegisterClassExW(&windowClass)) throw EOutOfResources(EOutOfResources::Refused::WindowClass);
 }
 
 void Window::CreateOwn(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, const RECT& rect,
@@ -57,7 +57,7 @@ void Window::CreateOwn(const wchar_t* className, DWORD exStyle, DWORD style, con
     // WM_NCCREATE attaches the window to this object before any other message of ours.
     if (!CreateWindowExW(exStyle, className, text, style, rect.left, rect.top, rect.right - rect.left,
                          rect.bottom - rect.top, parent, menu, GetModuleHandleW(nullptr), this))
-        throw Exception(L"Error creating window");
+        throw EOutOfResources(EOutOfResources::Refused::Window);
 }
 
 void Window::CreateSystem(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, const RECT& rect,
@@ -66,7 +66,7 @@ void Window::CreateSystem(const wchar_t* className, DWORD exStyle, DWORD style, 
                                         rect.bottom - rect.top, parent,
                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleW(nullptr),
                                         nullptr);
-    if (!window) throw Exception(L"Error creating window");
+    if (!window) throw EOutOfResources(EOutOfResources::Refused::Window);
     Attach(window);
 }
 
