@@ -29,6 +29,12 @@ for _ in $(seq 100); do
 done
 [ -s "$display_file" ] || { echo "session: Xvfb gave no display number" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$display_file")"
+# KORVENTA_WORK_AREA ("LEFT,TOP,WIDTH,HEIGHT") stands for a taskbar: a window manager announces
+# the work area on the root window, and Wine reads it when its desktop starts.
+if [ -n "${KORVENTA_WORK_AREA:-}" ]; then
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "$KORVENTA_WORK_AREA" ||
+    { echo "session: could not announce the work area" >&2; exit 1; }
+fi
 export KORVENTA_SESSION=1
 
 "$here/wine-prefix.sh" || { echo "session: could not create the Wine prefix $WINEPREFIX" >&2; exit 1; }

@@ -4,6 +4,7 @@
 //   KORVENTA_EXPECTED_SCREEN   the screen's size, WIDTHxHEIGHT
 //   KORVENTA_EXPECTED_DPI      its density
 //   KORVENTA_DESIGNED_FITS     1 when the window fits at its designed place on this screen
+//   KORVENTA_WORK_AREA         LEFT,TOP,WIDTH,HEIGHT announced for a taskbar; else the screen
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -40,12 +41,13 @@ bool Within(const RECT& inner, const RECT& outer) {
            inner.bottom <= outer.bottom;
 }
 
-RECT WorkAreaOf(HWND window) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-    return monitor.rcWork;
+RECT WorkAreaOf(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    return info.rcWork;
 }
+RECT WorkAreaOf(HWND window) { return WorkAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)); }
 
 RECT ScreenRect() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
@@ -86,6 +88,13 @@ TEST(OnThisScreen, IsTheScreenTheTestWasStartedFor) {
     std::ostringstream size;
     size << GetSystemMetrics(SM_CXSCREEN) << 'x' << GetSystemMetrics(SM_CYSCREEN);
     EXPECT_EQ(size.str(), Environment("KORVENTA_EXPECTED_SCREEN"));
+    std::ostringstream work;
+    const RECT area = WorkAreaOf(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
+    work << area.left << ',' << area.top << ',' << area.right - area.left << ',' << area.bottom - area.top;
+    const std::string announced = Environment("KORVENTA_WORK_AREA");
+    EXPECT_EQ(work.str(), announced.empty() ? "0,0," + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + ',' +
+                                                  std::to_string(GetSystemMetrics(SM_CYSCREEN))
+                                            : announced);
     const HDC screen = GetDC(nullptr);
     EXPECT_EQ(std::to_string(GetDeviceCaps(screen, LOGPIXELSY)), Environment("KORVENTA_EXPECTED_DPI"));
     ReleaseDC(nullptr, screen);
