@@ -80,7 +80,7 @@ void ExpectAllOnTheWorkArea(HWND window) {
         RECT rect{};
         GetWindowRect(button, &rect);
         EXPECT_TRUE(Within(rect, work) && Within(rect, client))
-            << "\"" << ::testing::PrintToString(WindowText(button)) << "\" at " << Show(rect);
+            << ::testing::PrintToString(WindowText(button)) << " at " << Show(rect);
     }
 }
 
