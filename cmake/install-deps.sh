@@ -7,6 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # the x64 build
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686       # the x86 build
   wine wine64 wine32:i386 xvfb xauth xdotool             # wine32: the x86 suite's prefix
+  x11-utils   # xprop: a taskbar's work area announced on the test screens
   python3 python3-xlrd python3-olefile python3-pefile   # pefile: the import check
   # The asset checks: heading widths in Liberation Sans (Arial's metrics), totals after
   # inserting rows in LibreOffice Calc through its Python bridge, the documents' text,

@@ -3,6 +3,7 @@
 # prefix (created on first use) and a persistent wineserver, all started here and stopped
 # here again by their own process ids, whatever the command's outcome.
 #   cmake/session.sh COMMAND [ARGS...]
+# KORVENTA_SCREEN gives the screen's size (1280x1024 unless set), for example 1366x768.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine-env.sh"
@@ -19,7 +20,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${KORVENTA_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$display_file" ] && break
@@ -28,6 +29,12 @@ for _ in $(seq 100); do
 done
 [ -s "$display_file" ] || { echo "session: Xvfb gave no display number" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$display_file")"
+# KORVENTA_WORK_AREA ("LEFT,TOP,WIDTH,HEIGHT") stands for a taskbar: a window manager announces
+# the work area on the root window, and Wine reads it when its desktop starts.
+if [ -n "${KORVENTA_WORK_AREA:-}" ]; then
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "$KORVENTA_WORK_AREA" ||
+    { echo "session: could not announce the work area" >&2; exit 1; }
+fi
 export KORVENTA_SESSION=1
 
 "$here/wine-prefix.sh" || { echo "session: could not create the Wine prefix $WINEPREFIX" >&2; exit 1; }

@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/Dpi.h"
+#include "ui/WindowPlacement.h"
 
 namespace korventa::ui {
 namespace {
@@ -78,7 +79,24 @@ void Form::ApplyDpi(UINT dpi, POINT position) {
     for (auto& control : controls_) control->ApplyDpi(dpi_);
 }
 
+void Form::PlaceOnScreen() {
+    // A move onto a monitor of another density rescales the window (WM_DPICHANGED); it is then
+    // placed once more at its new size.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const UINT dpiBefore = dpi_;
+        RECT outer{};
+        GetWindowRect(Handle(), &outer);
+        const RECT designed{spec_.position.x, spec_.position.y, spec_.position.x + (outer.right - outer.left),
+                            spec_.position.y + (outer.bottom - outer.top)};
+        const RECT placed = PlaceWithinWorkAreas(designed, MonitorWorkAreas());
+        SetWindowPos(Handle(), nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (dpi_ == dpiBefore) break;
+    }
+}
+
 void Form::Show(int showCommand) {
+    // Also before a maximised or minimised start: restoring the window brings it back here.
+    PlaceOnScreen();
     switch (showCommand) {
     case SW_SHOWMAXIMIZED:
     case SW_SHOWMINNOACTIVE:

@@ -76,7 +76,8 @@ public:
     UINT NextControlId() noexcept { return nextControlId_++; }
 
     // Shows the window as the start-up request asks: maximised, minimised without
-    // activation, or otherwise at its designed place and size.
+    // activation, or otherwise at its designed size, at its designed place where all of it fits
+    // on a monitor's work area and moved onto the nearest one where it does not.
     void Show(int showCommand);
 
     // Keyboard handling of the form, before the message is dispatched: Tab and Shift+Tab
@@ -95,6 +96,7 @@ protected:
 
 private:
     void ApplyDpi(UINT dpi, POINT position);
+    void PlaceOnScreen();
     void MoveFocus(bool backward);
     void RestoreFocus();
 

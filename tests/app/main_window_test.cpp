@@ -139,7 +139,7 @@ protected:
 
 TEST_F(MainWindow, RunsAtTheScreenDensity) { EXPECT_EQ(dpi(), ExpectedDpi()); }
 
-TEST_F(MainWindow, IsAFixedSingleFrameAtItsDesignedPlace) {
+TEST_F(MainWindow, IsAFixedSingleFrameAtItsDesignedPlaceWhereItFits) {
     const HWND window = form().Handle();
     EXPECT_EQ(ClassName(window), L"TForm1");
     EXPECT_EQ(WindowText(window), L"Корвента");
@@ -151,10 +151,26 @@ TEST_F(MainWindow, IsAFixedSingleFrameAtItsDesignedPlace) {
     EXPECT_FALSE(style & WS_THICKFRAME) << "the frame cannot be resized";
     EXPECT_FALSE(style & WS_POPUP);
 
+    // At its designed place where all of it fits on the work area (at 96 dpi on the session's
+    // 1280 x 1024 screen); where it does not (144 dpi), pulled in from the edge it crossed.
     RECT outer{};
     GetWindowRect(window, &outer);
-    EXPECT_EQ(outer.left, 556);
-    EXPECT_EQ(outer.top, 404);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    if (556 + (outer.right - outer.left) <= work.right)
+        EXPECT_EQ(outer.left, 556);
+    else
+        EXPECT_EQ(outer.right, work.right);
+    if (404 + (outer.bottom - outer.top) <= work.bottom)
+        EXPECT_EQ(outer.top, 404);
+    else
+        EXPECT_EQ(outer.bottom, work.bottom);
+    if (dpi() == 96) {
+        EXPECT_EQ(outer.left, 556);
+        EXPECT_EQ(outer.top, 404);
+    }
     RECT client{};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, ui::ScaleToDpi(592, dpi()));
@@ -281,7 +297,7 @@ TEST_F(MainWindow, CoverIsDecodedWhenFirstDrawnAndOnlyThen) {
     EXPECT_FALSE(form().Cover(Page::TabSheet4)->IsDecoded()) << "a page never shown never decodes its picture";
 
     // The picture fills its box to the last pixel, and nothing beyond it. The window is
-    // moved where all of it is on the screen (at 144 dpi it reaches past the right edge).
+    // moved to the screen's corner, where nothing else stands over it.
     RECT placed{};
     GetWindowRect(form().Handle(), &placed);
     SetWindowPos(form().Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -28,6 +28,7 @@ TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotWithAllButTheFirstCharacterLo
     } cases[] = {
         {L"C:\\Program Files\\Korventa\\Korventa.exe", L"Korventa"},
         {L"C:\\KORVENTA.EXE", L"Korventa"},
+        {L"C:\\Users\\Buh\\Downloads\\Korventa (1).exe", L"Korventa (1)"},  // a second download
         {L"c:\\korventa.exe", L"korventa"},
         {L"D:\\Учёт\\КОРВЕНТА.exe", L"Корвента"},
         {L"D:\\Учёт\\ЁЛКА ДЛЯ ВСЕХ.exe", L"Ёлка для всех"},
