@@ -16,6 +16,7 @@
 #include "delivery/WorkingFolder.h"
 #include "store/TemplateStore.h"
 #include "base/Exceptions.h"
+#include "base/SystemLibraries.h"
 #include "base/UniqueHandle.h"
 
 // How a click puts the template at the target path without ever losing the user's bytes.
@@ -234,8 +235,10 @@ void detail::PlaceTemplate(std::wstring_view resourceName, const std::wstring& t
 void detail::OpenDocumentWith(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner,
                               WriteRequest write) {
     PlaceTemplate(resourceName, targetPath, write);
-    // The file is closed by now, so the application the shell starts can open it.
-    ShellExecuteW(owner, nullptr, targetPath.c_str(), nullptr, nullptr, SW_RESTORE);
+    // The file is closed by now, so the application the shell starts can open it. SHELL32
+    // comes from System32 at the first click (base/SystemLibraries.h).
+    static const auto shellExecute = SystemFunction<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (shellExecute) shellExecute(owner, nullptr, targetPath.c_str(), nullptr, nullptr, SW_RESTORE);
 }
 
 void OpenDocument(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner) {
