@@ -12,6 +12,7 @@ packages=(
   # inserting rows in LibreOffice Calc through its Python bridge, the documents' text.
   python3-pil fonts-liberation libreoffice-calc-nogui python3-uno antiword
   nsis   # makensis: the Windows installer, built and installed by the tests
+  osslsigncode openssl   # signing a release (make dist with a certificate), and its test
   "$@"
 )
 missing=()
