@@ -34,7 +34,7 @@ NAMED = """
     apphelp bcrypt cfgmgr32 combase comctl32 coremessaging crypt32 cryptbase cryptsp cscapi
     d2d1 dbghelp devobj dwmapi dwrite dxgi edputil iertutil imm32 kernel.appcore linkinfo mpr
     msasn1 msctf msimg32 mscms netutils ntmarta ntshrui ole32 oleacc oleaut32 powrprof
-    profapi propsys riched20 rsaenh secur32 setupapi shcore shell32 shlwapi srvcli sspicli
+    profapi propsys riched20 rpcrt4 rsaenh secur32 setupapi shcore shell32 shlwapi srvcli sspicli
     textinputframework textshaping urlmon userenv uxtheme version windows.storage
     windowscodecs winmm winsta wintrust wldp wtsapi32
 """.split()
