@@ -16,6 +16,7 @@
 #include "delivery/WorkingFolder.h"
 #include "store/TemplateStore.h"
 #include "base/Exceptions.h"
+#include "base/SystemLibraries.h"
 #include "base/UniqueHandle.h"
 
 // How a click puts the template at the target path without ever losing the user's bytes.
@@ -120,20 +121,7 @@ public:
 
     // Whether the file holds exactly these bytes. A file that cannot be read counts as
     // different, so it is kept rather than thrown away.
-    bool Holds(std::span<const std::byte> bytes) const {
-        LARGE_INTEGER size{};
-        if (!GetFileSizeEx(file_.Get(), &size) || static_cast<unsigned long long>(size.QuadPart) != bytes.size())
-            return false;
-        std::vector<std::byte> chunk(std::min<std::size_t>(bytes.size(), 64 * 1024));
-        for (std::size_t compared = 0; compared < bytes.size();) {
-            const auto wanted = static_cast<DWORD>(std::min(chunk.size(), bytes.size() - compared));
-            DWORD got = 0;
-            if (!ReadFile(file_.Get(), chunk.data(), wanted, &got, nullptr) || got == 0) return false;
-            if (std::memcmp(chunk.data(), bytes.data() + compared, got) != 0) return false;
-            compared += got;
-        }
-        return true;
-    }
+    bool Holds(std::span<const std::byte> bytes) const { return FileHolds(file_.Get(), bytes); }
 
     // Writes the template over a file that already holds exactly its bytes.
     void Rewrite(const TemplateImage& image, detail::WriteRequest write) {
@@ -178,8 +166,8 @@ private:
 class NewFile {
 public:
     // Fails while another click (of another instance) writes the same target.
-    explicit NewFile(const std::wstring& targetPath)
-        : targetPath_(targetPath), file_(CreateTemporaryFileOf(targetPath)) {
+    NewFile(const std::wstring& targetPath, std::span<const std::byte> templateBytes)
+        : targetPath_(targetPath), file_(CreateTemporaryFileOf(targetPath, templateBytes)) {
         if (!file_) throw EFCreateError(targetPath);
     }
     NewFile(const NewFile&) = delete;
@@ -212,7 +200,7 @@ void PutTemplateInPlace(const TemplateImage& image, const std::wstring& targetPa
         existing.Rewrite(image, write);
         return;
     }
-    NewFile fresh(targetPath);
+    NewFile fresh(targetPath, image.Bytes());
     fresh.Write(image, write);
     if (existing.Present()) existing.MoveToKeptName();
     fresh.TakeTargetPath();
@@ -234,8 +222,10 @@ void detail::PlaceTemplate(std::wstring_view resourceName, const std::wstring& t
 void detail::OpenDocumentWith(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner,
                               WriteRequest write) {
     PlaceTemplate(resourceName, targetPath, write);
-    // The file is closed by now, so the application the shell starts can open it.
-    ShellExecuteW(owner, nullptr, targetPath.c_str(), nullptr, nullptr, SW_RESTORE);
+    // The file is closed by now, so the application the shell starts can open it. SHELL32
+    // comes from System32 at the first click (base/SystemLibraries.h).
+    static const auto shellExecute = SystemFunction<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (shellExecute) shellExecute(owner, nullptr, targetPath.c_str(), nullptr, nullptr, SW_RESTORE);
 }
 
 void OpenDocument(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner) {

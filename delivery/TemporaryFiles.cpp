@@ -1,6 +1,10 @@
 #include "delivery/TemporaryFiles.h"
 
-#include <string_view>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "store/TemplateStore.h"
 
 namespace korventa {
 namespace {
@@ -9,21 +13,121 @@ namespace {
 constexpr std::wstring_view kPrefix = L"~Korventa-";
 constexpr std::wstring_view kExtension = L".tmp";
 
+// Enough for a few files under the temporary names that are not the program's own.
+constexpr int kMaxTemporaryNames = 10;
+
+// Whatever one of these marks was not written by a click, which creates normal files.
+constexpr DWORD kNotAClicksFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE |
+                                  FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// What stands under a temporary name, once a leftover there has been removed.
+enum class NameState {
+    Absent,   // nothing there
+    Removed,  // a leftover, now gone
+    Held,     // a file someone has open: a click of another instance writing, most likely
+    Taken,    // anything that is not provably the program's own
+};
+
+// The path of the file or folder behind a handle as the file system resolves it, every link
+// on the way followed; empty when it cannot be told.
+std::wstring FinalPathOf(HANDLE handle) {
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+        if (length == 0) return {};
+        if (length < path.size()) return std::wstring(path.data(), length);
+        path.resize(length + 1);
+    }
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
+}
+
+std::wstring NameOf(const std::wstring& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the file really is where its path says, with no link on the way: in the folder,
+// under that name. Windows opens a link as itself (FILE_FLAG_OPEN_REPARSE_POINT) and marks
+// it as a reparse point; Wine follows Unix symbolic links whatever the flag and shows what
+// they point to as a regular file, but the final path tells where that is.
+bool IsWhereItsPathSays(HANDLE file, const std::wstring& path) {
+    const FileHandle folder(CreateFileW(FolderOf(path).c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) return false;
+    const std::wstring folderPath = FinalPathOf(folder.Get());
+    const std::wstring filePath = FinalPathOf(file);
+    const std::wstring expected = folderPath + L"\\" + NameOf(path);
+    return !folderPath.empty() &&
+           CompareStringOrdinal(filePath.c_str(), static_cast<int>(filePath.size()), expected.c_str(),
+                                static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Whether the file is what an interrupted click leaves: a regular file of one name only,
+// where its path says, holding the start of the template (nothing, part of it or all of it).
+bool IsLeftoverOfAClick(HANDLE file, const std::wstring& path, std::span<const std::byte> templateBytes) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & kNotAClicksFile) != 0 ||
+        info.nNumberOfLinks != 1)
+        return false;
+    const unsigned long long size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return size <= templateBytes.size() && IsWhereItsPathSays(file, path) &&
+           FileHolds(file, templateBytes.first(static_cast<std::size_t>(size)));
+}
+
+// Removes a leftover of an interrupted click under this name, and tells what stands there.
+NameState ClearLeftover(const std::wstring& path, std::span<const std::byte> templateBytes) {
+    // No sharing: fails while anyone has the file open, and nobody can change it between the
+    // checks and the removal, which goes through this very handle.
+    const FileHandle file(CreateFileW(path.c_str(), DELETE | GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file) {
+        switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return NameState::Absent;
+        case ERROR_SHARING_VIOLATION:
+            return NameState::Held;
+        default:
+            return NameState::Taken;  // a folder, say
+        }
+    }
+    return IsLeftoverOfAClick(file.Get(), path, templateBytes) && RemoveWhenClosed(file.Get()) ? NameState::Removed
+                                                                                              : NameState::Taken;
+}
+
 }  // namespace
 
-std::wstring TemporaryPathOf(const std::wstring& targetPath) {
+std::wstring TemporaryPathOf(const std::wstring& targetPath, int n) {
     const auto slash = targetPath.find_last_of(L"\\/");
     const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    return targetPath.substr(0, nameStart) + std::wstring(kPrefix) + targetPath.substr(nameStart) +
+    const std::wstring number = n == 1 ? std::wstring() : L" (" + std::to_wstring(n) + L")";
+    return targetPath.substr(0, nameStart) + std::wstring(kPrefix) + targetPath.substr(nameStart) + number +
            std::wstring(kExtension);
 }
 
-FileHandle CreateTemporaryFileOf(const std::wstring& targetPath) {
-    // Removed first rather than created over, which would follow a link in its place. A
-    // leftover that stays (held by another click) makes the creation fail.
-    RemoveLeftoverTemporaryOf(targetPath);
-    return FileHandle(CreateFileW(TemporaryPathOf(targetPath).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+FileHandle CreateTemporaryFileOf(const std::wstring& targetPath, std::span<const std::byte> templateBytes) {
+    for (int n = 1; n <= kMaxTemporaryNames; ++n) {
+        const std::wstring path = TemporaryPathOf(targetPath, n);
+        switch (ClearLeftover(path, templateBytes)) {
+        case NameState::Held:
+            return {};
+        case NameState::Taken:
+            continue;
+        case NameState::Absent:
+        case NameState::Removed:
+            // Created new rather than over an existing file, which would follow a link in
+            // its place; fails should another instance have just created it.
+            return FileHandle(
+                CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        }
+    }
+    return {};
 }
 
 bool RemoveWhenClosed(HANDLE file) noexcept {
@@ -31,15 +135,33 @@ bool RemoveWhenClosed(HANDLE file) noexcept {
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
-void RemoveLeftoverTemporaryOf(const std::wstring& targetPath) {
-    // Removal and attributes, no content, no sharing: fails while anyone has the file open.
-    // A link is opened as itself, never followed, and is left alone, as is a folder.
-    const FileHandle file(CreateFileW(TemporaryPathOf(targetPath).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (file && GetFileInformationByHandle(file.Get(), &info) && (info.dwFileAttributes & kNotAFile) == 0)
-        RemoveWhenClosed(file.Get());
+bool FileHolds(HANDLE file, std::span<const std::byte> bytes) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || static_cast<unsigned long long>(size.QuadPart) != bytes.size()) return false;
+    std::vector<std::byte> chunk(std::min<std::size_t>(bytes.size(), 64 * 1024));
+    for (std::size_t compared = 0; compared < bytes.size();) {
+        const auto wanted = static_cast<DWORD>(std::min(chunk.size(), bytes.size() - compared));
+        DWORD got = 0;
+        if (!ReadFile(file, chunk.data(), wanted, &got, nullptr) || got == 0) return false;
+        if (std::memcmp(chunk.data(), bytes.data() + compared, got) != 0) return false;
+        compared += got;
+    }
+    return true;
+}
+
+void RemoveLeftoverTemporaryOf(const std::wstring& targetPath, std::span<const std::byte> templateBytes) {
+    // A click takes the first name with nothing there, so it leaves nothing past that one.
+    for (int n = 1; n <= kMaxTemporaryNames; ++n)
+        if (ClearLeftover(TemporaryPathOf(targetPath, n), templateBytes) == NameState::Absent) break;
+}
+
+void RemoveLeftoverTemporaryOf(const std::wstring& targetPath, std::wstring_view resourceName) noexcept {
+    try {
+        const TemplateImage image(resourceName);
+        RemoveLeftoverTemporaryOf(targetPath, image.Bytes());
+    } catch (...) {
+        // No template, nothing provably the program's own.
+    }
 }
 
 }  // namespace korventa

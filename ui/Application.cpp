@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/SystemLibraries.h"
 #include "ui/Form.h"
 
 namespace korventa::ui {
@@ -64,7 +65,11 @@ Application::Application(HINSTANCE instance) : title_(ApplicationTitle(Executabl
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES | ICC_TAB_CLASSES;
-    InitCommonControlsEx(&controls);
+    // Loaded by name from System32, where the manifest's activation context makes it the
+    // version 6 of the common controls (base/SystemLibraries.h).
+    if (const auto initCommonControls =
+            SystemFunction<decltype(&InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx"))
+        initCommonControls(&controls);
     // Shared icons from the executable's resources: the system frees them with the module.
     icon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     smallIcon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),

@@ -3,6 +3,7 @@
 #include <wincodec.h>
 
 #include "base/Exceptions.h"
+#include "base/SystemLibraries.h"
 
 namespace korventa::ui {
 namespace {
@@ -65,8 +66,11 @@ void Picture::Paint() {
 }
 
 void Picture::Decode() {
+    // OLE32 from System32 (base/SystemLibraries.h); COM itself takes WIC from the path registered for it.
+    const auto createInstance = SystemFunction<decltype(&CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
+    if (!createInstance) throw EInvalidGraphic();
     ComPtr<IWICImagingFactory> factory;
-    Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+    Check(createInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                            reinterpret_cast<void**>(factory.Receive())));
     ComPtr<IWICStream> stream;
     Check(factory->CreateStream(stream.Receive()));

@@ -6,20 +6,28 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "base/SystemLibraries.h"
+
 namespace korventa::ui {
 
-// COM on this thread for the lifetime of the object (the picture decoder needs it).
+// COM on this thread for the lifetime of the object (the picture decoder needs it), from
+// OLE32 of System32 (base/SystemLibraries.h).
 class ComApartment {
 public:
-    ComApartment() noexcept : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComApartment() noexcept {
+        const auto initialize = SystemFunction<decltype(&CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+        uninitialize_ = SystemFunction<decltype(&CoUninitialize)>(L"ole32.dll", "CoUninitialize");
+        initialized_ = initialize && uninitialize_ && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
+    }
     ~ComApartment() {
-        if (initialized_) CoUninitialize();
+        if (initialized_) uninitialize_();
     }
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
 
 private:
-    bool initialized_;
+    decltype(&CoUninitialize) uninitialize_ = nullptr;
+    bool initialized_ = false;
 };
 
 // An object selected into a device context, put back when the scope ends.

@@ -19,14 +19,17 @@ get_filename_component(other_program ${KORVENTA_OTHER_BUILD_DIR}/Korventa.exe AB
 set(KORVENTA_PROGRAM_${KORVENTA_ARCH} $<TARGET_FILE:Korventa>)
 set(KORVENTA_PROGRAM_${other_arch} ${other_program})
 
+# Everything makensis is told but the programs and the output, for this target and for `dist`.
+set(makensis_options -V2 -INPUTCHARSET UTF8
+    -DVERSION=${PROJECT_VERSION}
+    -DCOPYRIGHT=${KORVENTA_COPYRIGHT}
+    -DICON=${KORVENTA_ASSETS}/korventa.ico)
+
 if(MAKENSIS)
   add_custom_command(OUTPUT ${KORVENTA_INSTALLER}
-    COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8
-            -DVERSION=${PROJECT_VERSION}
-            -DCOPYRIGHT=${KORVENTA_COPYRIGHT}
+    COMMAND ${MAKENSIS} ${makensis_options}
             -DEXE_X86=${KORVENTA_PROGRAM_x86}
             -DEXE_X64=${KORVENTA_PROGRAM_x64}
-            -DICON=${KORVENTA_ASSETS}/korventa.ico
             -DOUTFILE=${KORVENTA_INSTALLER}
             ${installer_script}
     DEPENDS Korventa ${other_program} ${installer_script} ${KORVENTA_ASSETS}/korventa.ico
@@ -42,15 +45,13 @@ add_custom_target(installer DEPENDS ${KORVENTA_INSTALLER})
 # For the installer test, configured before this file is read.
 set_target_properties(installer PROPERTIES KORVENTA_INSTALLER_FILE ${KORVENTA_INSTALLER})
 
-# `make dist`: the portable programs and the installer side by side, nothing else. The x86
-# build is the portable Korventa.exe, since every supported Windows runs it.
+# `make dist`: the portable programs, the installer made anew from copies of them (signed
+# first when a certificate is given) and SHA256SUMS, nothing else (cmake/installer/dist.sh).
+# The x86 build is the portable Korventa.exe, since every supported Windows runs it.
 set(KORVENTA_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where `make dist` puts the programs and the installer")
+set(KORVENTA_DIST_ARGUMENTS ${KORVENTA_PROGRAM_x86} ${KORVENTA_PROGRAM_x64} ${PROJECT_VERSION} ${installer_script}
+    ${MAKENSIS} ${makensis_options})
 add_custom_target(dist
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KORVENTA_DIST_DIR}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVENTA_DIST_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${KORVENTA_PROGRAM_x86} ${KORVENTA_DIST_DIR}/Korventa.exe
-  COMMAND ${CMAKE_COMMAND} -E copy ${KORVENTA_PROGRAM_x64} ${KORVENTA_DIST_DIR}/Korventa-x64.exe
-  COMMAND ${CMAKE_COMMAND} -E copy ${KORVENTA_INSTALLER} ${KORVENTA_DIST_DIR}/
-  DEPENDS installer
-  COMMENT "dist: Korventa.exe, Korventa-x64.exe and Korventa-${PROJECT_VERSION}-setup.exe in ${KORVENTA_DIST_DIR}"
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/dist.sh ${KORVENTA_DIST_DIR} ${KORVENTA_DIST_ARGUMENTS}
+  DEPENDS Korventa ${other_program} ${installer_script}
   VERBATIM)

@@ -409,17 +409,27 @@ TEST_F(OpenDocumentTest, AClickThatLosesTheTargetToAnotherInstanceReplacesNothin
     EXPECT_TRUE(shell_.Requests(0).empty());
 }
 
-// What interrupted clicks leave: each target's temporary file, named after it.
+// What interrupted clicks leave: each target's temporary file, named after it, holding the
+// start of the target's template.
 struct Leftover {
     const wchar_t* target;
+    const wchar_t* resource;
     const wchar_t* temporary;
 };
-const Leftover kEmptyLeftover{L"НР 1.01.xls", L"~Korventa-НР 1.01.xls.tmp"};
-const Leftover kPartialLeftover{L"НР 1.02.1.xls", L"~Korventa-НР 1.02.1.xls.tmp"};
-const Leftover kWholeLeftover{L"Приказ об учетной политике.doc", L"~Korventa-Приказ об учетной политике.doc.tmp"};
-const Leftover kHeldLeftover{L"НР 1.03.xls", L"~Korventa-НР 1.03.xls.tmp"};
+const Leftover kEmptyLeftover{L"НР 1.01.xls", L"DOC1", L"~Korventa-НР 1.01.xls.tmp"};
+const Leftover kPartialLeftover{L"НР 1.02.1.xls", L"DOC2", L"~Korventa-НР 1.02.1.xls.tmp"};
+const Leftover kWholeLeftover{L"Приказ об учетной политике.doc", L"DOC75",
+                              L"~Korventa-Приказ об учетной политике.doc.tmp"};
+const Leftover kHeldLeftover{L"НР 1.03.xls", L"DOC3", L"~Korventa-НР 1.03.xls.tmp"};
 // A folder where a target's temporary file would be: not the program's, left alone.
-const Leftover kFolderInTheWay{L"НР 1.04.xls", L"~Korventa-НР 1.04.xls.tmp"};
+const Leftover kFolderInTheWay{L"НР 1.04.xls", L"DOC4", L"~Korventa-НР 1.04.xls.tmp"};
+
+// The first bytes of a template, as a click killed during its write leaves them.
+Bytes StartOf(const wchar_t* resource, std::size_t size = 4096) {
+    Bytes bytes = TemplateBytes(resource);
+    bytes.resize(std::min(size, bytes.size()));
+    return bytes;
+}
 
 // Names that are not the program's, however close: never removed, renamed or changed.
 const wchar_t* const kBystanders[] = {
@@ -429,10 +439,10 @@ const wchar_t* const kBystanders[] = {
 
 // What start-up does for every button before the first click.
 TEST_F(OpenDocumentTest, RemovingLeftoversTakesWhatInterruptedClicksLeftAndNothingElse) {
-    const Bytes partial = test::TextBytes("the first part of a template");
+    const Bytes partial = StartOf(kHeldLeftover.resource);
     ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kEmptyLeftover.temporary), {}));
-    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kPartialLeftover.temporary), partial));
-    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kWholeLeftover.temporary), TemplateBytes(L"DOC75")));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kPartialLeftover.temporary), StartOf(kPartialLeftover.resource)));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kWholeLeftover.temporary), TemplateBytes(kWholeLeftover.resource)));
     ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kHeldLeftover.temporary), partial));
     std::vector<std::wstring> bystanders;
     for (const wchar_t* name : kBystanders) {
@@ -445,7 +455,7 @@ TEST_F(OpenDocumentTest, RemovingLeftoversTakesWhatInterruptedClicksLeftAndNothi
     bystanders.push_back(kFolderInTheWay.temporary);
     const auto removeEveryLeftover = [] {
         for (const Leftover& each : {kEmptyLeftover, kPartialLeftover, kWholeLeftover, kHeldLeftover, kFolderInTheWay})
-            RemoveLeftoverTemporaryOf(InWorkingFolder(each.target));
+            RemoveLeftoverTemporaryOf(InWorkingFolder(each.target), each.resource);
     };
     {
         FileHolder otherInstance(InWorkingFolder(kHeldLeftover.temporary));  // a click of another instance in progress
@@ -472,11 +482,11 @@ TEST_F(OpenDocumentTest, RemovingLeftoversTakesWhatInterruptedClicksLeftAndNothi
 
 TEST_F(OpenDocumentTest, AClickRemovesTheLeftoverOfItsOwnInterruptedClick) {
     const std::wstring path = InWorkingFolder(kPartialLeftover.target);
-    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kPartialLeftover.temporary), test::TextBytes("a part")));
+    ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kPartialLeftover.temporary), StartOf(kPartialLeftover.resource)));
 
-    OpenDocument(L"DOC2", path, nullptr);
+    OpenDocument(kPartialLeftover.resource, path, nullptr);
 
-    EXPECT_EQ(TemplateBytes(L"DOC2"), test::ReadWholeFile(path).value_or(Bytes{}));
+    EXPECT_EQ(TemplateBytes(kPartialLeftover.resource), test::ReadWholeFile(path).value_or(Bytes{}));
     EXPECT_EQ(Sorted({kPartialLeftover.target}), FolderListing());
     EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1));
 }
@@ -496,6 +506,53 @@ TEST_F(OpenDocumentTest, AClickWhileAnotherInstanceWritesTheSameFileSaysSoAndTou
     EXPECT_EQ(Sorted({kHeldLeftover.temporary}), FolderListing());
     EXPECT_TRUE(shell_.Requests(0).empty());
 }
+
+// Under a temporary name, what an interrupted click cannot have left: a user's own file of
+// that name and look-alikes of a leftover. Start-up and a click leave each exactly as it was,
+// and the click writes its file all the same.
+struct NotALeftover {
+    const char* what;
+    Bytes (*bytes)();  // under the temporary name of НР 1.01.xls, whose template is DOC1
+};
+void PrintTo(const NotALeftover& notALeftover, std::ostream* out) { *out << notALeftover.what; }
+
+const NotALeftover kNotLeftovers[] = {
+    {"a user's own notes", [] { return test::TextBytes("notes of the accountant"); }},
+    {"the template and more",
+     [] {
+         Bytes bytes = TemplateBytes(L"DOC1");
+         bytes.push_back(std::byte{0});
+         return bytes;
+     }},
+    {"the start of the template with one byte changed",
+     [] {
+         Bytes bytes = StartOf(L"DOC1");
+         bytes[4000] ^= std::byte{1};
+         return bytes;
+     }},
+    {"the start of another template", [] { return StartOf(L"DOC75"); }},
+};
+
+class NotALeftoverTest : public OpenDocumentTest, public testing::WithParamInterface<NotALeftover> {};
+
+TEST_P(NotALeftoverTest, StaysUntouchedAndTheClickWritesAllTheSame) {
+    const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
+    const std::wstring temporary = InWorkingFolder(L"~Korventa-НР 1.01.xls.tmp");
+    const Bytes stranger = GetParam().bytes();
+    SaveUserEdit(temporary, stranger);
+
+    RemoveLeftoverTemporaryOf(path, L"DOC1");  // as start-up does
+    EXPECT_EQ(Sorted({L"~Korventa-НР 1.01.xls.tmp"}), FolderListing());
+    OpenDocument(L"DOC1", path, nullptr);
+
+    EXPECT_EQ(TemplateBytes(L"DOC1"), test::ReadWholeFile(path).value_or(Bytes{}));
+    EXPECT_EQ(stranger, test::ReadWholeFile(temporary).value_or(Bytes{}));
+    EXPECT_EQ(test::LocalToFileTime(kSavedAt), LastWriteTime(temporary));
+    EXPECT_EQ(Sorted({L"НР 1.01.xls", L"~Korventa-НР 1.01.xls.tmp"}), FolderListing());
+    EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderTheTemporaryName, NotALeftoverTest, testing::ValuesIn(kNotLeftovers));
 
 TEST_F(OpenDocumentTest, NoApplicationForTheTypeIsNoFailure) {
     association_.reset();

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Fails when an executable imports a DLL or a function that is not on the committed list.
 
-    check_imports.py LIST PROGRAM.exe...
+    check_imports.py LIST [--static STATIC_LIST] PROGRAM.exe...
 
 Reads the import table and the delay-import table of each program (pefile, the Debian package
 python3-pefile) and prints every DLL!function that the list lacks. The list holds what has
 been checked to exist on the oldest Windows the program supports; a new import fails here until
-someone has checked it and added it (see the list's head).
+someone has checked it and added it (see the list's head). With --static, every DLL of the
+import table (loaded before the program's first instruction) must also be on STATIC_LIST.
 """
 import sys
 
@@ -27,6 +28,11 @@ def read_list(path):
     return allowed
 
 
+def read_dlls(path):
+    with open(path, encoding="utf-8") as lines:
+        return {line.split("#", 1)[0].strip().lower() for line in lines} - {""}
+
+
 def imports_of(path):
     image = pefile.PE(path, fast_load=True)
     image.parse_data_directories(directories=[
@@ -34,27 +40,40 @@ def imports_of(path):
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"],
     ])
     found = set()
+    static = set()
     for table in ("DIRECTORY_ENTRY_IMPORT", "DIRECTORY_ENTRY_DELAY_IMPORT"):
         for dll in getattr(image, table, []):
             name = dll.dll.decode("ascii").lower()
+            if table == "DIRECTORY_ENTRY_IMPORT":
+                static.add(name)
             for function in dll.imports:
                 found.add((name, function.name.decode("ascii") if function.name else f"#{function.ordinal}"))
     if not found:
         sys.exit(f"{path}: no imports read; not a program?")
-    return found
+    return found, static
 
 
 def main():
-    if len(sys.argv) < 3:
+    arguments = sys.argv[1:]
+    static_allowed = None
+    if len(arguments) >= 3 and arguments[1] == "--static":
+        static_allowed = read_dlls(arguments[2])
+        del arguments[1:3]
+    if len(arguments) < 2:
         sys.exit(__doc__)
-    allowed = read_list(sys.argv[1])
+    allowed = read_list(arguments[0])
     failed = False
-    for program in sys.argv[2:]:
-        unchecked = sorted(imports_of(program) - allowed)
+    for program in arguments[1:]:
+        imports, static = imports_of(program)
+        unchecked = sorted(imports - allowed)
         for dll, function in unchecked:
             print(f"{program}: imports {dll}!{function}, which is not on the list of checked imports")
-        failed = failed or bool(unchecked)
-        if not unchecked:
+        too_early = sorted(static - static_allowed) if static_allowed is not None else []
+        for dll in too_early:
+            print(f"{program}: imports {dll} statically, which is not on the list of DLLs allowed there; "
+                  "load it from System32 at run time (base/SystemLibraries.h)")
+        failed = failed or bool(unchecked) or bool(too_early)
+        if not unchecked and not too_early:
             print(f"{program}: every import is on the list")
     return 1 if failed else 0
 
