@@ -16,7 +16,7 @@
 #include "app/MainForm.h"
 #include "base/UniqueHandle.h"
 #include "catalogue/Catalogue.h"
-#include "delivery/WorkingFolder.h"
+#include "delivery/EnsureWorkingFolder.h"
 #include "tests/app/ShellTestSupport.h"
 #include "ui/Application.h"
 

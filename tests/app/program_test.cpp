@@ -11,7 +11,7 @@
 
 #include "app/MainFormLayout.h"
 #include "catalogue/Catalogue.h"
-#include "delivery/WorkingFolder.h"
+#include "delivery/EnsureWorkingFolder.h"
 #include "tests/TestSupport.h"
 #include "tests/app/ProgramTestSupport.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "delivery/WorkingFolder.h"
+#include "delivery/EnsureWorkingFolder.h"
 #include "store/TemplateStore.h"
 #include "tests/TestSupport.h"
 #include "tests/delivery/ShellRequests.h"

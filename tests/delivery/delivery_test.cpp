@@ -17,7 +17,7 @@
 #include "delivery/OpenDocument.h"
 #include "delivery/OpenDocumentSteps.h"
 #include "delivery/TemporaryFiles.h"
-#include "delivery/WorkingFolder.h"
+#include "delivery/EnsureWorkingFolder.h"
 #include "store/TemplateStore.h"
 #include "tests/TestSupport.h"
 #include "tests/delivery/DeliveryTestSupport.h"

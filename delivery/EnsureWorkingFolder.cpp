@@ -1,4 +1,4 @@
-#include "delivery/WorkingFolder.h"
+#include "delivery/EnsureWorkingFolder.h"
 
 #include <windows.h>
 
