@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "delivery/EnsureWorkingFolder.h"
+#include "delivery/PathParts.h"
 #include "delivery/TemporaryFiles.h"
-#include "delivery/WorkingFolder.h"
 #include "store/TemplateStore.h"
 #include "base/Exceptions.h"
 #include "base/SystemLibraries.h"
@@ -133,14 +134,9 @@ public:
     // Frees the target path: the file the user changed goes to its kept name,
     // "<name> (YYYY-MM-DD HH-MM-SS)<ext>", then " (2)", " (3)" ... before the extension.
     void MoveToKeptName() {
-        const auto slash = targetPath_.find_last_of(L"\\/");
-        const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-        auto dot = targetPath_.rfind(L'.');
-        if (dot == std::wstring::npos || dot <= nameStart) dot = targetPath_.size();
-        const std::wstring stem = targetPath_.substr(0, dot) + L" (" + LastWriteStamp(file_.Get()) + L")";
-        const std::wstring extension = targetPath_.substr(dot);
+        const std::wstring stamp = LastWriteStamp(file_.Get());
         for (int n = 1; n <= kMaxKeptNamesPerStamp; ++n) {
-            const std::wstring kept = stem + (n == 1 ? L"" : L" (" + std::to_wstring(n) + L")") + extension;
+            const std::wstring kept = detail::KeptPathOf(targetPath_, stamp, n);
             if (RenameOpenFile(file_.Get(), kept)) {
                 keptPath_ = kept;
                 return;
@@ -208,6 +204,11 @@ void PutTemplateInPlace(const TemplateImage& image, const std::wstring& targetPa
 }
 
 }  // namespace
+
+std::wstring detail::KeptPathOf(const std::wstring& targetPath, const std::wstring& stamp, int n) {
+    const PathParts parts = SplitPath(targetPath);
+    return parts.folder + parts.stem + L" (" + stamp + L")" + NumberSuffix(n) + parts.extension;
+}
 
 BOOL detail::WriteFileOnce(HANDLE file, const void* data, DWORD size, DWORD* written) {
     return WriteFile(file, data, size, written, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The steps of the open-document action with its one write request passed in: for the
 // tests, which make the write fail or fall short part-way (a real disk does that only
-// when full), and for the benchmark, which times the steps against a plain write.
+// when full), and for the benchmark, which times the steps against a plain write; and
+// the name a changed file is kept under, for the tests of names without a disk.
 // The program itself calls only OpenDocument.
 
 #include <windows.h>
@@ -23,5 +24,10 @@ void OpenDocumentWith(std::wstring_view resourceName, const std::wstring& target
 
 // Every step of OpenDocumentWith up to the file in place, without the shell request.
 void PlaceTemplate(std::wstring_view resourceName, const std::wstring& targetPath, WriteRequest write);
+
+// Where a changed file goes to free its target path: "<stem> (<stamp>)<extension>" for n = 1,
+// "<stem> (<stamp>) (n)<extension>" after it; stamp is the file's last write time,
+// "YYYY-MM-DD HH-MM-SS".
+std::wstring KeptPathOf(const std::wstring& targetPath, const std::wstring& stamp, int n);
 
 }  // namespace korventa::detail

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "delivery/PathParts.h"
 #include "store/TemplateStore.h"
 
 namespace korventa {
@@ -41,14 +42,10 @@ std::wstring FinalPathOf(HANDLE handle) {
     }
 }
 
+// The folder a file is in, without the backslash: "." for a bare name.
 std::wstring FolderOf(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
-}
-
-std::wstring NameOf(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const std::wstring folder = SplitPath(path).folder;
+    return folder.empty() ? std::wstring(L".") : folder.substr(0, folder.size() - 1);
 }
 
 // Whether the file really is where its path says, with no link on the way: in the folder,
@@ -62,7 +59,7 @@ bool IsWhereItsPathSays(HANDLE file, const std::wstring& path) {
     if (!folder) return false;
     const std::wstring folderPath = FinalPathOf(folder.Get());
     const std::wstring filePath = FinalPathOf(file);
-    const std::wstring expected = folderPath + L"\\" + NameOf(path);
+    const std::wstring expected = folderPath + L"\\" + SplitPath(path).Name();
     return !folderPath.empty() &&
            CompareStringOrdinal(filePath.c_str(), static_cast<int>(filePath.size()), expected.c_str(),
                                 static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
@@ -104,11 +101,8 @@ NameState ClearLeftover(const std::wstring& path, std::span<const std::byte> tem
 }  // namespace
 
 std::wstring TemporaryPathOf(const std::wstring& targetPath, int n) {
-    const auto slash = targetPath.find_last_of(L"\\/");
-    const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    const std::wstring number = n == 1 ? std::wstring() : L" (" + std::to_wstring(n) + L")";
-    return targetPath.substr(0, nameStart) + std::wstring(kPrefix) + targetPath.substr(nameStart) + number +
-           std::wstring(kExtension);
+    const PathParts parts = SplitPath(targetPath);
+    return parts.folder + std::wstring(kPrefix) + parts.Name() + NumberSuffix(n) + std::wstring(kExtension);
 }
 
 FileHandle CreateTemporaryFileOf(const std::wstring& targetPath, std::span<const std::byte> templateBytes) {

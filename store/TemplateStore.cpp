@@ -5,19 +5,15 @@
 #include <utility>
 
 #include "base/Exceptions.h"
+#include "base/ResourceBytes.h"
 
 namespace korventa {
 
 TemplateImage::TemplateImage(std::wstring_view resourceName, std::wstring_view resourceType) {
-    const std::wstring name(resourceName);
-    const std::wstring type(resourceType);
-    // A null module is the executable that started the process, and nothing else.
-    HRSRC found = FindResourceW(nullptr, name.c_str(), type.c_str());
-    LoadedResource loaded(found ? LoadResource(nullptr, found) : nullptr);
-    const void* data = loaded ? LockResource(loaded.Get()) : nullptr;
-    if (!data) throw EResNotFound(resourceName);
-    loaded_ = std::move(loaded);
-    bytes_ = {static_cast<const std::byte*>(data), SizeofResource(nullptr, found)};
+    // The program's own image only: the null module.
+    ResourceBytes found = FindResourceBytes(nullptr, std::wstring(resourceName), std::wstring(resourceType).c_str());
+    loaded_ = std::move(found.loaded);
+    bytes_ = found.bytes;
 }
 
 TemplateImage::~TemplateImage() = default;

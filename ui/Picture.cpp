@@ -3,6 +3,7 @@
 #include <wincodec.h>
 
 #include "base/Exceptions.h"
+#include "base/ResourceBytes.h"
 #include "base/SystemLibraries.h"
 
 namespace korventa::ui {
@@ -19,11 +20,9 @@ void Check(HRESULT result) {
 Picture::Picture(Form& form, Control& parent, const Bounds& bounds, HMODULE module, const wchar_t* resourceName)
     : Control(form, &parent, bounds, FontChoice::Parent()) {
     // The bytes stay in the executable's image; only a pointer to them is kept.
-    const HRSRC resource = FindResourceW(module, resourceName, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
-    jpeg_ = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-    if (!jpeg_) throw EResNotFound(resourceName);
-    jpegSize_ = SizeofResource(module, resource);
+    const ResourceBytes found = FindResourceBytes(module, resourceName, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    jpeg_ = reinterpret_cast<const BYTE*>(found.bytes.data());
+    jpegSize_ = static_cast<DWORD>(found.bytes.size());
 
     RegisterOwnClass(kPictureClass, 0, nullptr, nullptr, nullptr);
     CreateOwn(kPictureClass, 0, WS_CHILD | WS_VISIBLE, L"", PlacementAt(form.Dpi()), parent.Handle(),
