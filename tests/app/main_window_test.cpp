@@ -17,7 +17,7 @@
 #include "base/UniqueHandle.h"
 #include "catalogue/Catalogue.h"
 #include "delivery/EnsureWorkingFolder.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/Windows.h"
 #include "ui/Application.h"
 
 namespace korventa {

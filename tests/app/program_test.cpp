@@ -12,8 +12,8 @@
 #include "app/MainFormLayout.h"
 #include "catalogue/Catalogue.h"
 #include "delivery/EnsureWorkingFolder.h"
-#include "tests/TestSupport.h"
-#include "tests/app/ProgramTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProgramRun.h"
 
 namespace korventa {
 namespace {

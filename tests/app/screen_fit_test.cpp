@@ -18,7 +18,7 @@
 
 #include "app/MainFormLayout.h"
 #include "catalogue/Catalogue.h"
-#include "tests/app/ProgramTestSupport.h"
+#include "tests/support/ProgramRun.h"
 
 namespace korventa {
 namespace {

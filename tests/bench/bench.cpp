@@ -43,8 +43,8 @@
 #include "catalogue/Catalogue.h"
 #include "delivery/OpenDocument.h"
 #include "delivery/OpenDocumentSteps.h"
-#include "tests/TestSupport.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/Windows.h"
 
 namespace {
 
@@ -263,8 +263,8 @@ std::optional<std::wstring> FindProcEntry(const std::wstring& exe) {
     const std::string wantedPrefix = "WINEPREFIX=" + Narrow(prefix);
     const std::string wantedCommand = Narrow(exe);
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
-    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+    const korventa::test::FindHandle search(FindFirstFileW(L"Z:\\proc\\*", &found));
+    if (!search) return std::nullopt;
     std::optional<std::wstring> result;
     do {
         if (!std::iswdigit(found.cFileName[0])) continue;
@@ -275,8 +275,7 @@ std::optional<std::wstring> FindProcEntry(const std::wstring& exe) {
                            wantedCommand.c_str(), static_cast<int>(wantedCommand.size())) != CSTR_EQUAL)
             continue;
         if (HasEntry(ReadWholeText(entry + L"\\environ"), wantedPrefix)) result = entry;
-    } while (!result && FindNextFileW(search, &found));
-    FindClose(search);
+    } while (!result && FindNextFileW(search.Get(), &found));
     return result;
 }
 

@@ -15,7 +15,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "store/TemplateStore.h"
-#include "tests/TestSupport.h"
+#include "tests/support/Files.h"
 
 namespace korventa {
 namespace {

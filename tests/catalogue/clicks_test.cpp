@@ -11,8 +11,10 @@
 
 #include "catalogue/Catalogue.h"
 #include "store/TemplateStore.h"
-#include "tests/app/ProgramTestSupport.h"
-#include "tests/delivery/DeliveryTestSupport.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/Processes.h"
+#include "tests/support/ShellRequests.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace korventa {
 namespace {
@@ -20,11 +22,6 @@ namespace {
 using namespace test;
 
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
-
-std::vector<std::wstring> Sorted(std::vector<std::wstring> items) {
-    std::sort(items.begin(), items.end());
-    return items;
-}
 
 class CatalogueClicks : public ::testing::Test {
 protected:

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/TestSupport.h"
+#include "tests/support/Files.h"
 
 namespace korventa::test {
 

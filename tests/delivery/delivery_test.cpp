@@ -19,8 +19,10 @@
 #include "delivery/TemporaryFiles.h"
 #include "delivery/EnsureWorkingFolder.h"
 #include "store/TemplateStore.h"
-#include "tests/TestSupport.h"
-#include "tests/delivery/DeliveryTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/Processes.h"
+#include "tests/support/ShellRequests.h"
+#include "tests/support/WorkingFolder.h"
 #include "base/Exceptions.h"
 
 namespace korventa {
@@ -35,14 +37,10 @@ using test::kSavedAt;
 using test::kSavedAtStamp;
 using test::LastWriteTime;
 using test::ShellLog;
+using test::Sorted;
 using test::ShellRequestFor;
 using test::TemplateBytes;
 
-
-std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The message of the exception E that the call raised; a failure when it raised none or another.
 template <class E, class Call>

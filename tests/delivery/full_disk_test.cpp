@@ -17,7 +17,9 @@
 
 #include "base/Exceptions.h"
 #include "delivery/OpenDocument.h"
-#include "tests/delivery/DeliveryTestSupport.h"
+#include "tests/support/Processes.h"
+#include "tests/support/ShellRequests.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace korventa {
 namespace {
@@ -31,11 +33,6 @@ constexpr unsigned long long kLargestSmallDisk = 64ull << 20;
 constexpr wchar_t kFileName[] = L"НР 1.01.xls";
 constexpr wchar_t kResource[] = L"DOC1";
 constexpr wchar_t kFillerName[] = L"filler.bin";
-
-std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Removes what is in the working folder; the folder itself is the mount point and stays.
 bool EmptyWorkingFolder() {

@@ -13,8 +13,10 @@
 
 #include "catalogue/Catalogue.h"
 #include "delivery/OpenDocument.h"
-#include "tests/app/ProgramTestSupport.h"
-#include "tests/delivery/DeliveryTestSupport.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/Processes.h"
+#include "tests/support/ShellRequests.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace korventa {
 namespace {

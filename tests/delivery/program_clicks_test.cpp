@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "tests/app/ProgramTestSupport.h"
-#include "tests/delivery/DeliveryTestSupport.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/Processes.h"
+#include "tests/support/ShellRequests.h"
+#include "tests/support/WorkingFolder.h"
 #include "tests/delivery/InterruptedClick.h"
 
 namespace korventa {
@@ -42,11 +44,6 @@ const CatalogueEntry& ClickedEntry() {
 std::wstring KeptFileName(int n) {
     const std::wstring stem = L"НР 1.01 (" + std::wstring(kSavedAtStamp) + L")";
     return stem + (n == 1 ? L"" : L" (" + std::to_wstring(n) + L")") + L".xls";
-}
-
-std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class ProgramClicks : public testing::Test {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -23,12 +25,11 @@ constexpr auto kHoldFor = std::chrono::milliseconds(300);
 std::set<std::wstring> FilesIn(const std::wstring& folder) {
     std::set<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    const korventa::test::FindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search) return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
     return names;
 }
 

@@ -15,10 +15,11 @@
 #include "app/MainFormLayout.h"
 #include "base/UniqueHandle.h"
 #include "catalogue/Catalogue.h"
-#include "tests/TestSupport.h"
-#include "tests/app/ShellTestSupport.h"
-#include "tests/delivery/DeliveryTestSupport.h"
-#include "tests/delivery/ShellRequests.h"
+#include "tests/support/Files.h"
+#include "tests/support/Windows.h"
+#include "tests/support/Processes.h"
+#include "tests/support/ShellRequests.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace korventa {
 namespace {
@@ -42,23 +43,6 @@ std::wstring PlantedProgram() {
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
 
 HWND MainWindowOf(DWORD processId) { return FindProcessWindow(processId, kMainWindowClassName); }
-
-HWND ButtonWithCaption(HWND window, const wchar_t* caption) {
-    struct Search {
-        const wchar_t* caption;
-        HWND found;
-    } search{caption, nullptr};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM lParam) CALLBACK -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(lParam);
-            if (ClassName(child) != L"Button" || WindowText(child) != s.caption) return TRUE;
-            s.found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 bool Click(HWND button) {
     DWORD_PTR result = 0;
@@ -87,7 +71,7 @@ TEST(PlantedDlls, TheProgramStartsClicksReportsAFailureAndCloses) {
     HWND window = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (window = MainWindowOf(created.dwProcessId)) != nullptr; }, 60s))
         << "the main window did not appear";
-    const HWND button = ButtonWithCaption(window, kCaption);
+    const HWND button = FindButton(window, kCaption);
     ASSERT_NE(button, nullptr);
 
     const std::wstring target = InWorkingFolder(ClickedEntry().targetFileName);

@@ -20,8 +20,8 @@
 #include "base/WorkingFolder.h"
 
 #include "app/MainFormLayout.h"
-#include "tests/TestSupport.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/Windows.h"
 
 namespace {
 

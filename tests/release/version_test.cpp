@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/TestSupport.h"
+#include "tests/support/Files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "app/MainForm.h"
 #include "app/StartUp.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/Windows.h"
 #include "ui/Application.h"
 #include "base/Exceptions.h"
 #include "ui/Form.h"
@@ -173,7 +173,7 @@ TEST(EventLoop, TitleComesFromTheRunningExecutable) {
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     ui::Application application(GetModuleHandleW(nullptr));
     EXPECT_EQ(application.Title(), ui::ApplicationTitle(path));
-    EXPECT_EQ(application.Title(), L"shell_test");
+    EXPECT_EQ(application.Title(), L"event_loop_test");
     EXPECT_NE(application.Icon(), nullptr) << "MAINICON";
 }
 
@@ -215,7 +215,7 @@ TEST(StartUp, AFailedConstructionIsShownAndTheProgramEndsWithCodeZero) {
     EXPECT_EQ(outcome.exitCode, 0);
     ASSERT_EQ(outcome.boxes.size(), 1u);
     EXPECT_EQ(outcome.boxes[0].text, L"Resource COVER not found.");
-    EXPECT_EQ(outcome.boxes[0].caption, L"shell_test");
+    EXPECT_EQ(outcome.boxes[0].caption, L"event_loop_test");
     EXPECT_EQ(Form1, nullptr) << "Form1 is null again after a failed construction";
     EXPECT_EQ(FindProcessWindow(GetCurrentProcessId(), kMainWindowClassName), nullptr) << "no window is left";
 }
@@ -226,7 +226,7 @@ TEST(StartUp, AnExceptionOfAnotherKindGivesAnEmptyBox) {
     EXPECT_EQ(outcome.exitCode, 0);
     ASSERT_EQ(outcome.boxes.size(), 1u);
     EXPECT_EQ(outcome.boxes[0].text, L"");
-    EXPECT_EQ(outcome.boxes[0].caption, L"shell_test");
+    EXPECT_EQ(outcome.boxes[0].caption, L"event_loop_test");
 }
 
 TEST(StartUp, Form1IsTheMainWindowWhileItExists) {

@@ -1,122 +1,19 @@
 #pragma once
-// What the delivery tests set up around the action: the working folder's files and times,
-// another process holding a file open, and a scanner opening every new file.
+// Other processes at work on the working folder's files, as the tests start them: a program
+// holding a file open, a scanner opening every new one; and waiting until a file is free.
 
 #include <windows.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
-#include <vector>
 
-#include "delivery/EnsureWorkingFolder.h"
-#include "store/TemplateStore.h"
-#include "tests/TestSupport.h"
-#include "tests/delivery/ShellRequests.h"
+#include "base/UniqueHandle.h"
+#include "base/WorkingFolder.h"
+#include "tests/support/Files.h"
 
 namespace korventa::test {
-
-using Bytes = std::vector<std::byte>;
-
-inline Bytes TextBytes(std::string_view text) {
-    Bytes bytes(text.size());
-    std::transform(text.begin(), text.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
-    return bytes;
-}
-
-inline std::wstring InWorkingFolder(const std::wstring& name) { return std::wstring(kWorkingFolder) + L"\\" + name; }
-
-inline bool WriteWholeFile(const std::wstring& path, const Bytes& bytes) {
-    const FileHandle file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    DWORD written = 0;
-    return bytes.empty() ||
-           (WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size());
-}
-
-// Removes a file or a folder with everything in it, whatever their attributes. True when
-// nothing is left at path.
-inline bool RemoveTree(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(path.c_str()) != FALSE;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") RemoveTree(path + L"\\" + name);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    return RemoveDirectoryW(path.c_str()) != FALSE;
-}
-
-// The names in the working folder, sorted; none when it does not exist.
-inline std::vector<std::wstring> FolderListing() {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((std::wstring(kWorkingFolder) + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-inline std::uint64_t AsNumber(const FILETIME& time) {
-    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-inline std::uint64_t LocalToFileTime(const SYSTEMTIME& local) {
-    SYSTEMTIME utc{};
-    FILETIME time{};
-    if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !SystemTimeToFileTime(&utc, &time)) return 0;
-    return AsNumber(time);
-}
-
-inline std::uint64_t LastWriteTime(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return AsNumber(data.ftLastWriteTime);
-}
-
-inline bool SetLastWriteLocalTime(const std::wstring& path, const SYSTEMTIME& local) {
-    const std::uint64_t number = LocalToFileTime(local);
-    const FILETIME time{static_cast<DWORD>(number), static_cast<DWORD>(number >> 32)};
-    const FileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file && number != 0 && SetFileTime(file.Get(), nullptr, nullptr, &time);
-}
-
-
-// When the user last saved a file, in local time: a Friday in the past, so that a rewrite is
-// later; and how that time reads in the name of a kept copy.
-inline constexpr SYSTEMTIME kSavedAt = {2025, 3, 5, 14, 9, 26, 53, 0};
-inline constexpr wchar_t kSavedAtStamp[] = L"2025-03-14 09-26-53";
-
-// A file the user saved over the template, last written at kSavedAt.
-inline bool SaveUserEdit(const std::wstring& path, const Bytes& bytes) {
-    return WriteWholeFile(path, bytes) && SetLastWriteLocalTime(path, kSavedAt);
-}
-
-// What stands at the target before a click.
-enum class Before { Nothing, UserEdit, TemplateCopy };
-
-inline Bytes TemplateBytes(std::wstring_view resourceName) {
-    const TemplateImage image(resourceName);
-    return {image.Bytes().begin(), image.Bytes().end()};
-}
 
 // Whether another program has the file open so that it cannot be opened with no sharing;
 // polled for a while, until it is (or is not).

@@ -1,6 +1,6 @@
 #pragma once
-// The real Korventa.exe as a child process, and its controls found the way a user sees
-// them: the main window by its class, a button by its caption.
+// The real Korventa.exe as a child process: started with a show request, its main window
+// found by its class, closed and waited for.
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/MainFormLayout.h"
-#include "tests/TestSupport.h"
-#include "tests/app/ShellTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/Windows.h"
 
 namespace korventa::test {
 
@@ -45,23 +45,8 @@ public:
     bool Started() const { return static_cast<bool>(process_); }
     DWORD Id() const { return id_; }
 
-    HWND MainWindow() const {
-        struct Search {
-            DWORD id;
-            HWND found;
-        } search{id_, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM lParam) CALLBACK -> BOOL {
-                auto& s = *reinterpret_cast<Search*>(lParam);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner != s.id || ClassName(window) != kMainWindowClassName) return TRUE;
-                s.found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
+    // The main window, shown or not yet, or null.
+    HWND MainWindow() const { return FindProcessWindow(id_, kMainWindowClassName, Visibility::Any); }
     // The main window once it is shown (visible, or minimised), or null after the time-out.
     HWND WaitForMainWindow() const {
         HWND window = nullptr;
@@ -85,23 +70,5 @@ private:
     KernelHandle process_;
     DWORD id_ = 0;
 };
-
-// The button with exactly this caption among the window's descendants, or null.
-inline HWND FindButton(HWND window, const wchar_t* caption) {
-    struct Search {
-        const wchar_t* caption;
-        HWND found;
-    } search{caption, nullptr};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM lParam) CALLBACK -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(lParam);
-            if (ClassName(child) != L"Button" || WindowText(child) != s.caption) return TRUE;
-            s.found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 }  // namespace korventa::test

@@ -1,6 +1,7 @@
 #pragma once
-// What the shell's tests share: bounded waiting, and the error boxes of a process found,
-// read and dismissed the way a user would see and close them.
+// Windows as a user finds them: bounded waiting, a process's windows and buttons found by
+// class and caption, and its error boxes read and dismissed the way a user would see and
+// close them.
 
 #include <windows.h>
 
@@ -37,20 +38,45 @@ inline std::wstring ClassName(HWND window) {
     return name;
 }
 
-// The first visible top-level window of the process with the class, or null.
-inline HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
+enum class Visibility { VisibleOnly, Any };
+
+// The first top-level window of the process with the class (a visible one, unless any will
+// do), or null.
+inline HWND FindProcessWindow(DWORD processId, const wchar_t* className,
+                              Visibility visibility = Visibility::VisibleOnly) {
     struct Search {
         DWORD processId;
         const wchar_t* className;
+        bool visibleOnly;
         HWND found;
-    } search{processId, className, nullptr};
+    } search{processId, className, visibility == Visibility::VisibleOnly, nullptr};
     EnumWindows(
         [](HWND window, LPARAM lParam) CALLBACK -> BOOL {
             auto& s = *reinterpret_cast<Search*>(lParam);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner != s.processId || !IsWindowVisible(window) || ClassName(window) != s.className) return TRUE;
+            if (owner != s.processId || (s.visibleOnly && !IsWindowVisible(window)) ||
+                ClassName(window) != s.className)
+                return TRUE;
             s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The button with exactly this caption among the window's descendants, or null.
+inline HWND FindButton(HWND window, const wchar_t* caption) {
+    struct Search {
+        const wchar_t* caption;
+        HWND found;
+    } search{caption, nullptr};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lParam) CALLBACK -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lParam);
+            if (ClassName(child) != L"Button" || WindowText(child) != s.caption) return TRUE;
+            s.found = child;
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));

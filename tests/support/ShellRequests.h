@@ -9,14 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/TestSupport.h"
+#include "tests/support/Files.h"
 
 namespace korventa::test {
-
-inline std::wstring UniqueSuffix() {
-    static int counter = 0;
-    return std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
-}
 
 // Registers the recorder as what opens .xls and .doc, and removes that again. HKCR is used
 // because Wine does not merge the per-user classes into it.
