@@ -16,8 +16,10 @@ namespace korventa {
 // The target path only ever holds nothing, the user's file or the complete template: a
 // new file is written under a temporary name beside it and renamed into place, and a file
 // the click made but does not keep is removed through its own handle. A failed click
-// leaves the folder as it was; a killed one leaves at most a temporary file, which the next
-// click on the same button or the next start-up removes. A file at the target that differs
+// leaves the files the folder held as they were: the folder itself is created all the same,
+// before anything else, and a leftover of an earlier interrupted click of the same button
+// may be gone. A killed click leaves at most a temporary file, which the next click on the
+// same button or the next start-up removes. A file at the target that differs
 // from the template (the user's own edits) is kept beside it as "<name> (YYYY-MM-DD
 // HH-MM-SS)<ext>", stamped with its last-write time in local time, and the template takes
 // its place only once all of it is written. A copy equal to the template is written again
