@@ -33,21 +33,28 @@ def read_dlls(path):
         return {line.split("#", 1)[0].strip().lower() for line in lines} - {""}
 
 
-def imports_of(path):
+def import_tables(path):
+    """(the parsed image, [(static?, DLL entry)] of its import and delay-import tables)."""
     image = pefile.PE(path, fast_load=True)
     image.parse_data_directories(directories=[
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"],
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"],
     ])
+    entries = [(table == "DIRECTORY_ENTRY_IMPORT", dll)
+               for table in ("DIRECTORY_ENTRY_IMPORT", "DIRECTORY_ENTRY_DELAY_IMPORT")
+               for dll in getattr(image, table, [])]
+    return image, entries
+
+
+def imports_of(path):
     found = set()
     static = set()
-    for table in ("DIRECTORY_ENTRY_IMPORT", "DIRECTORY_ENTRY_DELAY_IMPORT"):
-        for dll in getattr(image, table, []):
-            name = dll.dll.decode("ascii").lower()
-            if table == "DIRECTORY_ENTRY_IMPORT":
-                static.add(name)
-            for function in dll.imports:
-                found.add((name, function.name.decode("ascii") if function.name else f"#{function.ordinal}"))
+    for is_static, dll in import_tables(path)[1]:
+        name = dll.dll.decode("ascii").lower()
+        if is_static:
+            static.add(name)
+        for function in dll.imports:
+            found.add((name, function.name.decode("ascii") if function.name else f"#{function.ordinal}"))
     if not found:
         sys.exit(f"{path}: no imports read; not a program?")
     return found, static

@@ -26,6 +26,7 @@ import subprocess
 import sys
 import time
 
+import check_imports
 import pefile
 
 # Loaded by name by Windows' own code (the loader, theming, the shell and its extensions,
@@ -43,16 +44,9 @@ MARKER = ".loaded"
 
 
 def imported_dlls(path):
-    image = pefile.PE(path, fast_load=True)
-    image.parse_data_directories(directories=[
-        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"],
-        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"],
-    ])
-    names = set()
-    for table in ("DIRECTORY_ENTRY_IMPORT", "DIRECTORY_ENTRY_DELAY_IMPORT"):
-        for entry in getattr(image, table, []):
-            names.add(entry.dll.decode("ascii").lower())
-    return names, image.FILE_HEADER.Machine
+    image, entries = check_imports.import_tables(path)
+    return ({entry.dll.decode("ascii").lower() for _, entry in entries},
+            image.FILE_HEADER.Machine)
 
 
 def system_folder(machine):
