@@ -455,6 +455,7 @@ class Section:
         self.heading_row, self.anchor, self.total = heading_row, anchor, total
         self.headings = [str(v) for v in headings]
         self.rows = range(anchor + 1, total)
+        self._rules = None
 
     def column(self, fragment):
         for col, heading in enumerate(self.headings):
@@ -470,7 +471,12 @@ class Section:
 
     def rules(self):
         """{column: (formula template with {column numbers}, function,
-        operand columns)} of the computed columns."""
+        operand columns)} of the computed columns; found once a section."""
+        if self._rules is None:
+            self._rules = self._find_rules()
+        return self._rules
+
+    def _find_rules(self):
         found = {}
         for result, template, function in ROW_FORMULAS:
             col = self.column(result)
@@ -818,8 +824,7 @@ def check_distinct_tables(c):
     """Registers that each keep their own part of the accounting have
     tables of their own."""
     for key in DISTINCT_TABLES:
-        c.check((key if isinstance(key, tuple) else key) in FOUND_TABLES or
-                any(k[0] == key for k in FOUND_TABLES),
+        c.check(key in FOUND_TABLES or any(k[0] == key for k in FOUND_TABLES),
                 "DOC%s: its table was not read" % (key,))
     by_table = {}
     for key, headings in sorted(FOUND_TABLES.items()):
