@@ -11,9 +11,15 @@ constexpr CatalogueEntry kEntries[] = {
 #include "catalogue/CatalogueTable.inc"
 };
 
+constexpr CatalogueEntry kFindOnlyEntries[] = {
+#include "catalogue/FindOnlyTable.inc"
+};
+
 }  // namespace
 
 std::span<const CatalogueEntry> CatalogueEntries() { return kEntries; }
+
+std::span<const CatalogueEntry> FindOnlyEntries() { return kFindOnlyEntries; }
 
 std::wstring TargetPath(const CatalogueEntry& entry) {
     return std::wstring(kWorkingFolder) + L'\\' + entry.targetFileName;

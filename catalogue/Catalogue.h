@@ -23,10 +23,16 @@ struct CatalogueEntry {
     const wchar_t* resourceName;    // template in the store, or null for a button without one
     const wchar_t* targetFileName;  // name written into the working folder, null with resourceName
     const wchar_t* tooltip;         // what the button hands out: "caption — subject (line or form)"
+    const wchar_t* subject;         // what the document is for; empty where not known
+    const wchar_t* serves;          // the declaration line(s) or form a register serves, or empty
 };
 
 // Every entry, page by page in tab order: the order in which the buttons are created.
 std::span<const CatalogueEntry> CatalogueEntries();
+
+// The documents that have no button and are offered only by the find box; their page,
+// control name, place and tab order mean nothing.
+std::span<const CatalogueEntry> FindOnlyEntries();
 
 // The working folder, a backslash and the entry's file name: the one path the click
 // creates, names in a failure message and hands to the shell.

@@ -22,6 +22,7 @@ string(REPLACE ";" "@SEMICOLON@" catalogue_text "${catalogue_text}")
 string(REPLACE "\n" ";" catalogue_lines "${catalogue_text}")
 
 set(catalogue_rows "")
+set(find_only_rows "")
 set(KORVENTA_CATALOGUE_TEMPLATES "")
 set(row_number 0)
 set(header_seen FALSE)
@@ -50,6 +51,19 @@ foreach(line IN LISTS catalogue_lines)
     string(REPLACE "@SEMICOLON@" ";" value "${value}")
     set(${column} "${value}")
   endforeach()
+  if(page STREQUAL "-")
+    # A document without a button, offered only by the find box.
+    catalogue_literal("${caption}" caption_literal)
+    catalogue_literal("${template}" template_literal)
+    catalogue_literal("${file}" file_literal)
+    catalogue_literal("${subject}" subject_literal)
+    catalogue_literal("${serves}" serves_literal)
+    string(APPEND find_only_rows
+      "    {Page::TabSheet1, nullptr, ${caption_literal}, {0, 0, 0, 0}, 0, ${template_literal}, ${file_literal}, "
+      "nullptr, ${subject_literal}, ${serves_literal}},\n")
+    list(APPEND KORVENTA_CATALOGUE_TEMPLATES "${template}:doc")
+    continue()
+  endif()
   if(NOT page IN_LIST catalogue_pages)
     message(FATAL_ERROR "${KORVENTA_CATALOGUE_TSV}:${row_number}: no page \"${page}\"")
   endif()
@@ -81,11 +95,16 @@ foreach(line IN LISTS catalogue_lines)
   catalogue_literal("${template}" template_literal)
   catalogue_literal("${file}" file_literal)
   catalogue_literal("${shown} — ${about}" tooltip_literal)
+  catalogue_literal("${subject}" subject_literal)
+  catalogue_literal("${serves}" serves_literal)
   string(APPEND catalogue_rows
     "    {Page::${page}, ${control_literal}, ${caption_literal}, {${left}, ${top}, ${width}, ${height}}, ${tab}, "
-    "${template_literal}, ${file_literal}, ${tooltip_literal}},\n")
+    "${template_literal}, ${file_literal}, ${tooltip_literal}, ${subject_literal}, ${serves_literal}},\n")
 endforeach()
 
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/catalogue/CatalogueTable.inc
   CONTENT "// Generated from catalogue/catalogue.tsv when the build is configured; do not edit.\n${catalogue_rows}"
+  @ONLY)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/catalogue/FindOnlyTable.inc
+  CONTENT "// Generated from catalogue/catalogue.tsv when the build is configured; do not edit.\n${find_only_rows}"
   @ONLY)

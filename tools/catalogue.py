@@ -23,6 +23,8 @@ COLUMNS = ("page", "control", "caption", "left", "top", "width", "height",
            "tab", "template", "file", "subject", "serves")
 PAGES = ("TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet6")
 KINDS = (".xls", ".doc")
+# The page of a document without a button, offered only by the find box.
+FIND_ONLY = "-"
 
 Entry = collections.namedtuple(
     "Entry", "page button caption resource file subject serves")
@@ -52,6 +54,8 @@ def entries(path=CATALOGUE_TSV):
             raise CatalogueError("%s: %d fields, expected %d: %r"
                                  % (where, len(row), len(COLUMNS), row))
         fields = dict(zip(COLUMNS, row))
+        if fields["page"] == FIND_ONLY:
+            continue
         if fields["page"] not in PAGES:
             raise CatalogueError("%s: no page %r" % (where, fields["page"]))
         if not all(fields[key].isdigit() for key in

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/SystemLibraries.h"
+#include "base/Text.h"
 #include "ui/Form.h"
 
 namespace korventa::ui {
@@ -12,19 +13,6 @@ namespace {
 
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Lower case by the system's Unicode tables, surrogate pairs included.
-std::wstring LowerCase(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int needed = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), length, nullptr, 0, nullptr,
-                                     nullptr, 0);
-    if (needed <= 0) return std::wstring(text);
-    std::wstring lower(static_cast<size_t>(needed), L'\0');
-    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), length, lower.data(), needed, nullptr, nullptr,
-                  0);
-    return lower;
-}
 
 std::wstring ExecutablePath() {
     std::vector<wchar_t> buffer(MAX_PATH);
