@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "app/FindBox.h"
 #include "app/MainFormLayout.h"
 #include "catalogue/Catalogue.h"
 #include "ui/Button.h"
@@ -52,11 +54,24 @@ public:
     // Every catalogue button's click: write its template out and have the shell open it.
     void CatalogueButtonClick(const CatalogueEntry& entry);
 
+    // The find box, made when first asked for; null until then.
+    FindBox* FindBoxOrNull() const noexcept { return findBox_.get(); }
+
+protected:
+    bool PreviewInput(const MSG& message) override;
+
 private:
+    FindBox& TheFindBox();
+    // Whether a letter or digit typed on this window starts a search: the tab strip and the
+    // catalogue's buttons.
+    bool StartsSearch(HWND window) const;
+    HWND RevealEntry(const CatalogueEntry& entry);
+
     ui::PageControl* pageControl1_ = nullptr;
     std::array<ui::TabSheet*, kPageCount> sheets_{};
     std::array<ui::Picture*, kPageCount> covers_{};
     std::vector<ui::Button*> buttons_;
+    std::unique_ptr<FindBox> findBox_;
 };
 
 }  // namespace korventa

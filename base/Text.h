@@ -8,6 +8,13 @@
 
 namespace korventa {
 
+// A letter or digit of the texts the program shows: Latin, Cyrillic (Kazakh letters
+// included) and the digits. Whatever else there is separates words.
+inline bool IsLetterOrDigit(wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+           (c >= 0x0400 && c <= 0x04FF);
+}
+
 // Lower case by the system's Unicode tables, surrogate pairs included; the text unchanged
 // where the system cannot map it.
 inline std::wstring LowerCase(std::wstring_view text) {

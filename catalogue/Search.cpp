@@ -10,11 +10,6 @@ namespace {
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// Letters and digits of the texts the catalogue holds: Latin, Cyrillic (Kazakh letters
-// included) and digits. Everything else separates words.
-bool IsWordCharacter(wchar_t c) {
-    return IsDigit(c) || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= 0x0400 && c <= 0x04FF);
-}
 
 // Lower case, with "ё" read as "е", so that either spelling finds the other.
 std::wstring Folded(std::wstring_view text) {
@@ -26,7 +21,7 @@ std::wstring Folded(std::wstring_view text) {
 // Where a word or a number segment begins: after anything that is neither letter nor digit,
 // so also after each dot of a number ("1.10.14.19" is found from "1", "10", "14" and "19").
 bool BeginsWord(std::wstring_view text, size_t at) {
-    return IsWordCharacter(text[at]) && (at == 0 || !IsWordCharacter(text[at - 1]));
+    return IsLetterOrDigit(text[at]) && (at == 0 || !IsLetterOrDigit(text[at - 1]));
 }
 
 bool HasWordBeginningWith(std::wstring_view text, std::wstring_view word) {
@@ -46,11 +41,11 @@ std::vector<std::wstring> QueryWords(std::wstring_view query) {
     std::vector<std::wstring> words;
     size_t at = 0;
     while (at < folded.size()) {
-        while (at < folded.size() && !IsWordCharacter(folded[at])) ++at;
+        while (at < folded.size() && !IsLetterOrDigit(folded[at])) ++at;
         size_t end = at;
         while (end < folded.size() && folded[end] != L' ' && folded[end] != L'\t') ++end;
         size_t last = end;
-        while (last > at && !IsWordCharacter(folded[last - 1])) --last;
+        while (last > at && !IsLetterOrDigit(folded[last - 1])) --last;
         if (last > at) words.emplace_back(folded, at, last - at);
         at = end;
     }

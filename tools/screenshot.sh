@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Saves a picture of the main window as the program shows it under Wine on a private
 # display. Builds nothing: it starts the program already built in the build folder.
-#   tools/screenshot.sh OUTPUT.png [PAGE]
-# PAGE is the tab to bring to the front, 1 to 5 from the left (default 1).
+#   tools/screenshot.sh OUTPUT.png [PAGE [KEYS...]]
+# PAGE is the tab to bring to the front, 1 to 5 from the left (default 1). Each of KEYS is then
+# pressed as a user would: "key:ctrl+f" presses a key (xdotool's names), anything else is typed.
 # The build folder is $KORVENTA_BUILD_DIR, or build/x64 when that is not set.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-output=${1:?usage: tools/screenshot.sh OUTPUT.png [PAGE]}
+output=${1:?usage: tools/screenshot.sh OUTPUT.png [PAGE [KEYS...]]}
 page=${2:-1}
+keys=("${@:3}")
 case "$page" in [1-5]) ;; *) echo "screenshot: PAGE must be 1 to 5" >&2; exit 2 ;; esac
 : "${KORVENTA_BUILD_DIR:=$here/build/x64}"
 export KORVENTA_BUILD_DIR
@@ -16,7 +18,7 @@ exe="$KORVENTA_BUILD_DIR/Korventa.exe"
 case "$output" in /*) ;; *) output="$PWD/$output" ;; esac
 
 if [ -z "${KORVENTA_SESSION:-}" ]; then
-  exec "$here/cmake/session.sh" "$0" "$output" "$page"
+  exec "$here/cmake/session.sh" "$0" "$output" "$page" "${keys[@]}"
 fi
 
 # Inside the session: start the program, wait (bounded) for its window, switch pages with
@@ -36,6 +38,13 @@ xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
 sleep 0.5
 for _ in $(seq 2 "$page"); do
   xdotool key --window "$window" ctrl+Tab
+  sleep 0.3
+done
+for key in "${keys[@]}"; do
+  case "$key" in
+    key:*) xdotool key --window "$window" "${key#key:}" ;;
+    *) xdotool type --window "$window" --delay 80 "$key" ;;
+  esac
   sleep 0.3
 done
 sleep 0.7

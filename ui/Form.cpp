@@ -18,6 +18,19 @@ void CollectTabStops(HWND parent, std::vector<HWND>& stops) {
 
 bool IsKeyDown(int key) { return GetKeyState(key) < 0; }
 
+bool IsUserInput(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -34,6 +47,11 @@ HWND Control::ParentHandle() const noexcept { return parent_ ? parent_->Handle()
 
 void Control::ApplyFont() {
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font(EffectiveFontStyle())), TRUE);
+}
+
+void Control::MoveTo(const Bounds& bounds) {
+    bounds_ = bounds;
+    ApplyDpi(form_.Dpi());
 }
 
 void Control::ApplyDpi(UINT dpi) {
@@ -122,8 +140,10 @@ HWND Form::FirstTabStopIn(HWND container) {
 }
 
 bool Form::PreTranslateMessage(const MSG& message) {
-    if (message.message != WM_KEYDOWN) return false;
+    if (!IsUserInput(message.message)) return false;
     if (message.hwnd != Handle() && !IsChild(Handle(), message.hwnd)) return false;
+    if (PreviewInput(message)) return true;
+    if (message.message != WM_KEYDOWN) return false;
     const bool control = IsKeyDown(VK_CONTROL);
     const bool shift = IsKeyDown(VK_SHIFT);
     for (auto& each : controls_)

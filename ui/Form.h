@@ -24,6 +24,8 @@ public:
 
     // Places the control and gives it its font for the form's density.
     virtual void ApplyDpi(UINT dpi);
+    // Moves the control to another place, given at 96 dpi like its first one.
+    void MoveTo(const Bounds& bounds);
 
     // A key the form offers to every control before the window of the focus sees it;
     // true when the control has used it.
@@ -93,6 +95,9 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A key or mouse-button message for a window of the form, before the form's own keyboard
+    // handling and before the window it is for; true when the form has used it up.
+    virtual bool PreviewInput(const MSG& /*message*/) { return false; }
 
 private:
     void ApplyDpi(UINT dpi, POINT position);

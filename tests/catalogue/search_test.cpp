@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ struct Query {
     const wchar_t* typed;
     std::vector<std::string> first;  // the first matches, in this order
 };
+
+void PrintTo(const Query& query, std::ostream* out) { *out << '"' << Utf8(query.typed) << '"'; }
 
 class FirstMatches : public testing::TestWithParam<Query> {};
 
