@@ -137,6 +137,7 @@ void FindBox::Update() {
     if (asked && lines.empty()) lines.push_back(kNothingFound);
     list_.SetItems(lines);
     if (!matches_.empty()) list_.Select(0);
+    revealed_ = false;
     FitListToLines();
     if (asked)
         SetWindowPos(list_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
@@ -147,13 +148,16 @@ void FindBox::Update() {
 void FindBox::MoveSelection(int step) {
     if (matches_.empty()) return;
     const int last = static_cast<int>(matches_.size()) - 1;
-    const int selected = list_.Selected();
-    // Up from the first match goes back to the edit line.
-    if (step < 0 && selected <= 0) {
+    const int selected = std::max(list_.Selected(), 0);
+    // Up from the first match goes back to the edit line; Down from the edit line shows the
+    // match that Enter would open, the first one after typing.
+    if (step < 0 && selected == 0) {
+        revealed_ = false;
         SetFocus(edit_.Handle());
         return;
     }
-    const int next = std::clamp(selected + step, 0, last);
+    const int next = step > 0 && !revealed_ ? selected : std::clamp(selected + step, 0, last);
+    revealed_ = true;
     list_.Select(next);
     const HWND button = reveal_(*matches_[static_cast<size_t>(next)]);
     if (!button) {

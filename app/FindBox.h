@@ -57,6 +57,8 @@ private:
     const std::vector<const CatalogueEntry*> searchable_;
     std::vector<const CatalogueEntry*> matches_;
     HWND returnFocus_ = nullptr;
+    // Whether the selected match's page and button have been shown since the list changed.
+    bool revealed_ = false;
     bool onLeft_ = false;
     bool open_ = false;
 };
