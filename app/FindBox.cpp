@@ -28,10 +28,18 @@ bool IsMouseDown(UINT message) {
            message == WM_NCLBUTTONDOWN;
 }
 
-// The area two windows share, in pixels.
+// The area two rectangles share, in pixels.
 LONG SharedArea(const RECT& a, const RECT& b) {
-    RECT shared{};
-    return IntersectRect(&shared, &a, &b) ? (shared.right - shared.left) * (shared.bottom - shared.top) : 0;
+    const LONG width = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const LONG height = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+void OffsetBy(RECT& rect, LONG dx, LONG dy) {
+    rect.left += dx;
+    rect.right += dx;
+    rect.top += dy;
+    rect.bottom += dy;
 }
 
 RECT ScreenRect(HWND window) {
@@ -182,11 +190,15 @@ void FindBox::PlaceAwayFrom(HWND button) {
     bool onLeft = onLeft_;
     if (button) {
         const RECT target = ScreenRect(button);
+        // Where the form's client area lies on the screen, read off the edit line.
+        const RECT editOnScreen = ScreenRect(edit_.Handle());
+        const RECT editInForm = ui::ScaleToDpi(EditBounds(onLeft_), form_.Dpi());
+        const LONG dx = editOnScreen.left - editInForm.left, dy = editOnScreen.top - editInForm.top;
         const auto areaAt = [&](bool left) {
             // The box at its tallest: the edit line and a full list.
             const ui::Bounds tallest{left ? kLeftLeft : kRightLeft, kBoxTop, kBoxWidth, kEditHeight * (kMostLines + 1)};
             RECT box = ui::ScaleToDpi(tallest, form_.Dpi());
-            MapWindowPoints(form_.Handle(), nullptr, reinterpret_cast<POINT*>(&box), 2);
+            OffsetBy(box, dx, dy);
             return SharedArea(box, target);
         };
         if (areaAt(onLeft) > areaAt(!onLeft)) onLeft = !onLeft;

@@ -13,14 +13,16 @@ Edit::Edit(Form& form, const Bounds& bounds, const wchar_t* cue) : Control(form,
 }
 
 std::wstring Edit::Text() const {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+    const auto length = static_cast<size_t>(SendMessageW(Handle(), WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(length + 1, L'\0');
+    const LRESULT copied = SendMessageW(Handle(), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(copied));
     return text;
 }
 
 void Edit::SetText(std::wstring_view text) {
     const std::wstring copy(text);
-    SetWindowTextW(Handle(), copy.c_str());
+    SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()));
     const auto end = static_cast<WPARAM>(copy.size());
     SendMessageW(Handle(), EM_SETSEL, end, static_cast<LPARAM>(end));
 }

@@ -10,12 +10,8 @@ ListBox::ListBox(Form& form, const Bounds& bounds) : Control(form, nullptr, boun
 }
 
 void ListBox::SetItems(const std::vector<std::wstring>& items) {
-    // One repaint for the whole list, not one a line.
-    SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
     for (const std::wstring& item : items) SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 int ListBox::Count() const { return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0)); }
