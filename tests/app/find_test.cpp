@@ -189,6 +189,24 @@ TEST_F(FindBoxOfTheProgram, EscapeOpensNothingAndGivesTheFocusBack) {
     EXPECT_TRUE(FolderListing().empty());
 }
 
+TEST_F(FindBoxOfTheProgram, ClickElsewhereClosesTheBox) {
+    Press({VK_CONTROL, 'F'});
+    ASSERT_TRUE(Until([&] { return BoxShown(); }));
+    Type(L"2.5");
+    ASSERT_TRUE(Until([&] { return Query() == L"2.5"; }));
+    // A click on the page beside the box, as the mouse gives it.
+    HWND page = nullptr;
+    for (HWND child = ChildOfClass(ChildOfClass(window_, WC_TABCONTROLW), L"KorventaTabSheet"); child;
+         child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child)) page = child;
+    ASSERT_NE(nullptr, page);
+    PostMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 300));
+    PostMessageW(page, WM_LBUTTONUP, 0, MAKELPARAM(4, 300));
+    EXPECT_TRUE(Until([&] { return !BoxShown(); }));
+    EXPECT_TRUE(shell_.Requests(0).empty());
+    EXPECT_TRUE(FolderListing().empty());
+}
+
 TEST_F(FindBoxOfTheProgram, NothingFoundAndEnterDoesNothing) {
     Press({VK_CONTROL, 'F'});
     ASSERT_TRUE(Until([&] { return BoxShown(); }));
