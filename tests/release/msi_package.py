@@ -102,6 +102,9 @@ def check_tables(checks, package, arch, version, manufacturer, folder):
                   "the Upgrade table detects a newer version")
     checks.expect(any(row[2] == version and not int(row[4]) & 2 for row in upgrades),
                   "the Upgrade table removes an older version")
+    refusal = [row[1] for row in found.get("LaunchCondition", []) if "WIX_DOWNGRADE_DETECTED" in row[0]]
+    checks.expect(bool(refusal and refusal[0].strip()),
+                  "a downgrade is refused with a message: " + (refusal[0] if refusal else "none"))
     for table in ("CustomAction", "ServiceInstall", "ServiceControl", "Registry", "RemoveFile"):
         checks.expect(not found.get(table), f"no {table} rows")
     shortcuts = found.get("Shortcut", [])
