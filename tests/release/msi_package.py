@@ -74,7 +74,8 @@ def tables(package, folder):
     """The database's code page, and {table: [row, ...]} of the tables msidump writes (in
     UTF-8), each row a list of fields."""
     os.makedirs(folder)
-    subprocess.run(["msidump", "-d", folder, package], check=True, stdout=subprocess.DEVNULL)
+    # msidump writes the binary streams (the icon) into the current folder.
+    subprocess.run(["msidump", "-d", folder, package], check=True, stdout=subprocess.DEVNULL, cwd=folder)
     with open(os.path.join(folder, "_ForceCodepage.idt"), "rb") as file:
         codepage = int(file.read().split()[0])
     result = {}
