@@ -55,4 +55,5 @@ for name in Korventa.exe Korventa-x64.exe Korventa-*-setup.exe Korventa-*-x64.ms
   fi
 done
 [ "$failed" -eq 0 ] && (cd "$first" && sha256sum --check --quiet SHA256SUMS) || failed=1
+[ "$failed" -eq 0 ] && { echo "SHA256SUMS of both builds:"; cat "$first/SHA256SUMS"; }
 exit $failed
