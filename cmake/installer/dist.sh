@@ -36,9 +36,9 @@ if [ -n "${KORVENTA_SIGN_PFX:-}" ] || [ -n "${KORVENTA_SIGN_PASSWORD:-}" ] || [ 
     [ -f "$KORVENTA_SIGN_PASSWORD_FILE" ] && [ -r "$KORVENTA_SIGN_PASSWORD_FILE" ] ||
       { echo "dist: KORVENTA_SIGN_PASSWORD_FILE names no file this user can read" >&2; exit 1; }
     # The first line, as openssl reads a password file; a shell variable, not exported.
-    IFS= read -r password <"$KORVENTA_SIGN_PASSWORD_FILE" || [ -n "${password:-}" ] ||
-      { echo "dist: KORVENTA_SIGN_PASSWORD_FILE is empty" >&2; exit 1; }
+    IFS= read -r password <"$KORVENTA_SIGN_PASSWORD_FILE" || true
     password=${password%$'\r'}
+    [ -n "$password" ] || { echo "dist: the first line of KORVENTA_SIGN_PASSWORD_FILE is empty" >&2; exit 1; }
   else
     [ -n "${KORVENTA_SIGN_PASSWORD:-}" ] ||
       { echo "dist: give the password of KORVENTA_SIGN_PFX in KORVENTA_SIGN_PASSWORD_FILE (or KORVENTA_SIGN_PASSWORD)" >&2; exit 1; }
