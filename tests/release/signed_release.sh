@@ -3,9 +3,10 @@
 # made with it (cmake/installer/dist.sh, as `make dist` runs it) in a temporary folder, its
 # password given in a file (KORVENTA_SIGN_PASSWORD_FILE); the Authenticode signature (SHA-256)
 # of each of the five files verified against that certificate, and the unsigned program shown
-# failing the same check; SHA256SUMS true to the signed files; the signed installer, run
-# silently under Wine, installing the signed program, which it then uninstalls; and the
-# release made again with the password itself in KORVENTA_SIGN_PASSWORD, signed the same.
+# failing the same check; SHA256SUMS true to the signed files; the signed installer and the
+# signed package of the prefix's architecture, run silently under Wine, each installing the
+# signed program, which they then uninstall; and the release made again with the password
+# itself in KORVENTA_SIGN_PASSWORD, signed the same.
 #   signed_release.sh WINE_RUN DIST_SH DIST_ARGUMENTS...
 set -uo pipefail
 wine_run=$1 dist_sh=$2
@@ -62,6 +63,20 @@ if [ -f "$installed/Uninstall.exe" ]; then
   for _ in $(seq 600); do [ -e "$installed/Korventa.exe" ] || break; sleep 0.2; done
   [ -e "$installed/Korventa.exe" ] && fail "the uninstaller left the program"
 fi
+# And the signed package of that program installs it too, per machine.
+arch=x64
+[ "${WINEARCH:-}" = win32 ] && arch=x86
+package=$(ls Korventa-*-$arch.msi)
+installed="$WINEPREFIX/drive_c/Program Files/Korventa"
+"$wine_run" msiexec /i "$package" /qn || fail "msiexec did not install the signed $package"
+if cmp -s "$installed/Korventa.exe" "$program"; then
+  echo "the package $package installed the signed $program"
+else
+  fail "the package $package did not install the signed $program"
+fi
+"$wine_run" msiexec /x "$package" /qn || fail "msiexec did not remove the signed $package"
+[ -e "$installed/Korventa.exe" ] && fail "msiexec /x left the program"
+
 # The password itself in the environment still works.
 KORVENTA_SIGN_PASSWORD=$password "$dist_sh" "$work/dist-env" "$@" ||
   fail "the release was not made with the password in KORVENTA_SIGN_PASSWORD"
