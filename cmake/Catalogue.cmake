@@ -144,7 +144,8 @@ function(catalogue_fields path number line columns seen_var out)
   set(${out} "${fields}" PARENT_SCOPE)
 endfunction()
 
-# The end of a file, for a fault found there: the line after its last line break.
+# A fault at the end of a file is reported on the line the file ends on: the empty one after
+# a final line break, as an editor shows it.
 function(catalogue_end path lines header_seen rows)
   list(LENGTH lines end)
   if(end EQUAL 0)
