@@ -48,10 +48,11 @@ bench: build
 	    cmake/session.sh wine $(BUILD)/$$arch/tests/bench/korventa_bench.exe $(abspath $(BUILD))/$$arch/bench.json || exit 1; \
 	done
 
-# dist/Korventa.exe (the x86 build, which every supported Windows runs), dist/Korventa-x64.exe
-# and the one installer dist/Korventa-<version>-setup.exe (NSIS) that carries both.
+# dist/Korventa.exe (the x86 build, which every supported Windows runs), dist/Korventa-x64.exe,
+# the one installer dist/Korventa-<version>-setup.exe (NSIS) that carries both, and a Windows
+# Installer package of each, dist/Korventa-<version>-x64.msi and -x86.msi, for an office's IT.
 dist: build
-	@cmake/install-deps.sh nsis
+	@cmake/install-deps.sh nsis wixl msitools
 	@$(CMAKE) -S . -B $(BUILD)/x86 >/dev/null
 	@$(CMAKE) --build $(BUILD)/x86 --target dist -- --no-print-directory
 

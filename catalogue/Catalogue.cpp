@@ -1,5 +1,7 @@
 #include "catalogue/Catalogue.h"
 
+#include <initializer_list>
+
 #include "base/WorkingFolder.h"
 
 namespace korventa {
@@ -11,7 +13,8 @@ constexpr CatalogueEntry kEntries[] = {
 #include "catalogue/CatalogueTable.inc"
 };
 
-constexpr CatalogueEntry kFindOnlyEntries[] = {
+// An initializer list, since there may be none.
+constexpr std::initializer_list<CatalogueEntry> kFindOnlyEntries = {
 #include "catalogue/FindOnlyTable.inc"
 };
 
@@ -19,7 +22,7 @@ constexpr CatalogueEntry kFindOnlyEntries[] = {
 
 std::span<const CatalogueEntry> CatalogueEntries() { return kEntries; }
 
-std::span<const CatalogueEntry> FindOnlyEntries() { return kFindOnlyEntries; }
+std::span<const CatalogueEntry> FindOnlyEntries() { return {kFindOnlyEntries.begin(), kFindOnlyEntries.size()}; }
 
 std::wstring TargetPath(const CatalogueEntry& entry) {
     return std::wstring(kWorkingFolder) + L'\\' + entry.targetFileName;

@@ -3,6 +3,7 @@
 // the page it stands on, how it looks, the template it writes, the file it writes it to and
 // what that document is for. The entries are the rows of catalogue/catalogue.tsv.
 
+#include <iterator>
 #include <span>
 #include <string>
 
@@ -10,9 +11,10 @@
 
 namespace korventa {
 
-// The five pages of the main window, in the order of their tabs.
-enum class Page { TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet6 };
-inline constexpr int kPageCount = 5;
+// The pages of the main window, enum class Page and kPages (every page, in the order of the
+// tabs), as catalogue/pages.tsv lists them; the build writes them in (cmake/Catalogue.cmake).
+#include "catalogue/CataloguePages.inc"
+inline constexpr int kPageCount = static_cast<int>(std::size(kPages));
 
 struct CatalogueEntry {
     Page page;

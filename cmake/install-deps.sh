@@ -15,6 +15,7 @@ packages=(
   python3-pil fonts-liberation libreoffice-calc-nogui python3-uno antiword
   libreoffice-writer-nogui python3-fitz
   nsis   # makensis: the Windows installer, built and installed by the tests
+  wixl msitools   # the Windows Installer packages (make dist) and their tests: wixl, msibuild, msiinfo
   osslsigncode openssl   # signing a release (make dist with a certificate), and its test
   "$@"
 )

@@ -45,13 +45,22 @@ add_custom_target(installer DEPENDS ${KORVENTA_INSTALLER})
 # For the installer test, configured before this file is read.
 set_target_properties(installer PROPERTIES KORVENTA_INSTALLER_FILE ${KORVENTA_INSTALLER})
 
-# `make dist`: the portable programs, the installer made anew from copies of them (signed
-# first when a certificate is given) and SHA256SUMS, nothing else (cmake/installer/dist.sh).
-# The x86 build is the portable Korventa.exe, since every supported Windows runs it.
-set(KORVENTA_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where `make dist` puts the programs and the installer")
-set(KORVENTA_DIST_ARGUMENTS ${KORVENTA_PROGRAM_x86} ${KORVENTA_PROGRAM_x64} ${PROJECT_VERSION} ${installer_script}
-    ${MAKENSIS} ${makensis_options})
+# The Windows Installer packages for an office's IT, Korventa-<version>-x64.msi and
+# Korventa-<version>-x86.msi, one per program, both from Korventa.wxs (made by msi.sh with
+# wixl, Debian packages wixl and msitools). Made by `make dist` only, and by their tests.
+set(KORVENTA_PACKAGE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/Korventa.wxs)
+# What msi.sh is told after the output, the program and the architecture.
+set(KORVENTA_PACKAGE_ARGUMENTS ${PROJECT_VERSION} ${KORVENTA_COMPANY} ${KORVENTA_ASSETS}/korventa.ico
+    ${KORVENTA_PACKAGE_SOURCE})
+
+# `make dist`: the portable programs, the installer and the packages made anew from copies of
+# them (signed first when a certificate is given) and SHA256SUMS, nothing else
+# (cmake/installer/dist.sh). The x86 build is the portable Korventa.exe, since every supported
+# Windows runs it.
+set(KORVENTA_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where `make dist` puts the programs and the installers")
+set(KORVENTA_DIST_ARGUMENTS ${KORVENTA_PROGRAM_x86} ${KORVENTA_PROGRAM_x64} ${KORVENTA_PACKAGE_ARGUMENTS}
+    ${installer_script} ${MAKENSIS} ${makensis_options})
 add_custom_target(dist
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/dist.sh ${KORVENTA_DIST_DIR} ${KORVENTA_DIST_ARGUMENTS}
-  DEPENDS Korventa ${other_program} ${installer_script}
+  DEPENDS Korventa ${other_program} ${installer_script} ${KORVENTA_PACKAGE_SOURCE}
   VERBATIM)

@@ -1,5 +1,7 @@
 // The catalogue table against the rules every entry must keep: what a user sees on each page,
 // which file each button writes, and that every template it names is really in the program.
+// That the table is catalogue/catalogue.tsv row for row is readers_test.py's part: it reads
+// the file with the generators' reader and holds the build's reader to the same verdicts.
 
 #include <windows.h>
 #include <objbase.h>
@@ -8,14 +10,13 @@
 
 #include <cstring>
 #include <map>
-#include <utility>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/MainFormLayout.h"
 #include "catalogue/Catalogue.h"
 #include "store/TemplateStore.h"
-#include "tests/support/Files.h"
 
 namespace korventa {
 namespace {
@@ -27,8 +28,6 @@ std::vector<const CatalogueEntry*> EntriesOn(Page page) {
     return onPage;
 }
 
-constexpr Page kAllPages[] = {Page::TabSheet1, Page::TabSheet2, Page::TabSheet3, Page::TabSheet4, Page::TabSheet6};
-
 TEST(Catalogue, PagesHoldTheirButtonsInTabOrder) {
     const std::map<Page, std::size_t> expectedCounts = {
         {Page::TabSheet1, 4}, {Page::TabSheet2, 42}, {Page::TabSheet3, 12}, {Page::TabSheet4, 7}, {Page::TabSheet6, 20}};
@@ -36,7 +35,7 @@ TEST(Catalogue, PagesHoldTheirButtonsInTabOrder) {
     // Entries come page by page, never returning to an earlier page.
     for (std::size_t i = 1; i < CatalogueEntries().size(); ++i)
         EXPECT_LE(static_cast<int>(CatalogueEntries()[i - 1].page), static_cast<int>(CatalogueEntries()[i].page)) << i;
-    for (Page page : kAllPages) {
+    for (Page page : kPages) {
         const auto onPage = EntriesOn(page);
         EXPECT_EQ(expectedCounts.at(page), onPage.size());
         for (std::size_t i = 0; i < onPage.size(); ++i) EXPECT_EQ(static_cast<int>(i), onPage[i]->tabOrder) << onPage[i]->controlName;
@@ -46,7 +45,7 @@ TEST(Catalogue, PagesHoldTheirButtonsInTabOrder) {
 TEST(Catalogue, NamesCaptionsTemplatesAndFilesAreUnique) {
     std::set<std::wstring> controls, captions, resources, files;
     for (const auto& e : CatalogueEntries()) {
-        SCOPED_TRACE(testing::Message() << std::wstring(e.controlName).size());
+        SCOPED_TRACE(testing::Message() << e.controlName);
         ASSERT_NE(nullptr, e.resourceName);
         ASSERT_NE(nullptr, e.targetFileName);
         EXPECT_TRUE(controls.insert(e.controlName).second);
@@ -114,14 +113,12 @@ bool Overlap(const Bounds& a, const Bounds& b) {
 }
 
 TEST(Catalogue, ButtonsNeitherOverlapNorReachThePicture) {
-    const Bounds picture{392, 16, 161, 225};
-    const std::set<Page> pagesWithPicture = {Page::TabSheet1, Page::TabSheet3, Page::TabSheet4};
-    for (Page page : kAllPages) {
-        const auto onPage = EntriesOn(page);
+    for (const PageLayout& layout : kPageLayouts) {
+        const auto onPage = EntriesOn(layout.page);
         for (std::size_t i = 0; i < onPage.size(); ++i) {
             EXPECT_EQ(25, onPage[i]->bounds.height);
-            if (pagesWithPicture.count(page)) {
-                EXPECT_FALSE(Overlap(onPage[i]->bounds, picture)) << onPage[i]->controlName;
+            if (layout.showsCover) {
+                EXPECT_FALSE(Overlap(onPage[i]->bounds, kCoverBounds)) << onPage[i]->controlName;
             }
             for (std::size_t j = i + 1; j < onPage.size(); ++j)
                 EXPECT_FALSE(Overlap(onPage[i]->bounds, onPage[j]->bounds)) << onPage[i]->controlName << " " << onPage[j]->controlName;
@@ -174,68 +171,9 @@ TEST(Catalogue, EntriesWhoseFileIsNotTheirCaption) {
     }
 }
 
-// catalogue/catalogue.tsv as this test reads it: rows of tab-separated fields after the
-// header, comment lines left out.
-std::vector<std::vector<std::wstring>> CatalogueFileRows() {
-    const auto bytes = test::ReadWholeFile(test::HostPath(KORVENTA_CATALOGUE_TSV));
-    EXPECT_TRUE(bytes) << "cannot read catalogue.tsv";
-    if (!bytes) return {};
-    const std::string utf8(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    std::wstring text(utf8.size(), L'\0');
-    text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                                             static_cast<int>(utf8.size()), text.data(),
-                                                             static_cast<int>(text.size()))));
-    std::vector<std::vector<std::wstring>> rows;
-    std::size_t start = 0;
-    bool header = true;
-    while (start < text.size()) {
-        std::size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        const std::wstring line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.empty() || line[0] == L'#') continue;
-        std::vector<std::wstring> fields;
-        for (std::size_t from = 0;;) {
-            const std::size_t tab = line.find(L'\t', from);
-            fields.push_back(line.substr(from, tab == std::wstring::npos ? std::wstring::npos : tab - from));
-            if (tab == std::wstring::npos) break;
-            from = tab + 1;
-        }
-        if (!std::exchange(header, false)) rows.push_back(std::move(fields));
-    }
-    return rows;
-}
-
 std::wstring Trimmed(std::wstring text) {
     while (!text.empty() && text.back() == L' ') text.pop_back();
     return text;
-}
-
-// The program's table is the catalogue file, row for row: the build makes one from the other.
-TEST(Catalogue, TableIsTheCatalogueFile) {
-    const wchar_t* pageNames[] = {L"TabSheet1", L"TabSheet2", L"TabSheet3", L"TabSheet4", L"TabSheet6"};
-    const auto rows = CatalogueFileRows();
-    ASSERT_EQ(CatalogueEntries().size(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& row = rows[i];
-        const CatalogueEntry& e = CatalogueEntries()[i];
-        SCOPED_TRACE(testing::Message() << "row " << i);
-        ASSERT_EQ(12u, row.size());
-        EXPECT_EQ(row[0], pageNames[static_cast<int>(e.page)]);
-        EXPECT_EQ(row[1], e.controlName);
-        EXPECT_EQ(row[2], e.caption);
-        EXPECT_EQ(std::stoi(row[3]), e.bounds.left);
-        EXPECT_EQ(std::stoi(row[4]), e.bounds.top);
-        EXPECT_EQ(std::stoi(row[5]), e.bounds.width);
-        EXPECT_EQ(std::stoi(row[6]), e.bounds.height);
-        EXPECT_EQ(std::stoi(row[7]), e.tabOrder);
-        EXPECT_EQ(row[8], e.resourceName);
-        EXPECT_EQ(row[9], e.targetFileName);
-        const std::wstring& subject = row[10];
-        const std::wstring& serves = row[11];
-        const std::wstring about = subject.empty() ? serves : serves.empty() ? subject : subject + L" (" + serves + L")";
-        EXPECT_EQ(Trimmed(row[2]) + L" — " + about, e.tooltip);
-    }
 }
 
 // Every button says what it hands out; a register whose line has no name here still says
@@ -267,6 +205,34 @@ TEST(Catalogue, FocusOrderFollowsTheTableNotTheColumns) {
     EXPECT_EQ(std::wstring(L"Button58"), second[22]->controlName);
     EXPECT_EQ(std::wstring(L"Button3"), second[23]->controlName);
     EXPECT_EQ(std::wstring(L"Button38"), EntriesOn(Page::TabSheet4).front()->controlName);
+}
+
+// The table the build makes from tests/catalogue/fixtures/awkward.tsv, whose texts hold what
+// CMake's lists, escapes and @VAR@ references would take for their own.
+constexpr CatalogueEntry kAwkwardEntries[] = {
+#include "awkward/CatalogueTable.inc"
+};
+
+TEST(Catalogue, TextsReachTheTableAsTheFileWritesThem) {
+    const NotableEntry cases[] = {
+        {L"Button1", L"Приказ [черновик", L"DOC78", L"c:\\Korventa\\Приказ [1.doc"},
+        {L"Button21", L"НР 1.01]", L"DOC1", L"c:\\Korventa\\НР 1;01.xls"},
+        {L"Button8", L"НР\\;1.02", L"DOC2", L"c:\\Korventa\\НР 1.02].xls"},
+    };
+    const wchar_t* tooltips[] = {
+        L"Приказ [черновик — приказ; об утверждении (строка \\)",
+        L"НР 1.01] — @x@ и @PROJECT_NAME@ (${x} \"в кавычках\")",
+        L"НР\\;1.02 — доход\\ ([строка; 100])",
+    };
+    ASSERT_EQ(std::size(cases), std::size(kAwkwardEntries));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const CatalogueEntry& e = kAwkwardEntries[i];
+        EXPECT_EQ(std::wstring(cases[i].control), e.controlName);
+        EXPECT_EQ(std::wstring(cases[i].caption), e.caption);
+        EXPECT_EQ(std::wstring(cases[i].resource), e.resourceName);
+        EXPECT_EQ(std::wstring(cases[i].path), TargetPath(e));
+        EXPECT_EQ(std::wstring(tooltips[i]), e.tooltip);
+    }
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The same source gives the same release: copies the sources (as they are in the working tree)
-# into two temporary folders of different names, makes the release in each (the two programs
-# and the installer, not the tests), and fails unless Korventa.exe, Korventa-x64.exe,
-# Korventa-<version>-setup.exe and SHA256SUMS are byte for byte the same.
+# into two temporary folders of different names, makes the release in each (the two programs,
+# the installer and the two packages, not the tests), and fails unless Korventa.exe,
+# Korventa-x64.exe, Korventa-<version>-setup.exe, Korventa-<version>-x64.msi,
+# Korventa-<version>-x86.msi and SHA256SUMS are byte for byte the same.
 #   reproducible.sh SOURCE_DIR
 set -uo pipefail
 src=$(cd "$1" && pwd)
-# The commit's time, as `make dist` takes it; the copies have no history of their own.
+# The commit and its time, as `make dist` takes them; the copies have no history of their own.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)} || exit 1
-export SOURCE_DATE_EPOCH
-unset KORVENTA_SIGN_PFX KORVENTA_SIGN_PASSWORD
+KORVENTA_COMMIT=${KORVENTA_COMMIT:-$(git -C "$src" rev-parse HEAD)} || exit 1
+export SOURCE_DATE_EPOCH KORVENTA_COMMIT
+unset KORVENTA_SIGN_PFX KORVENTA_SIGN_PASSWORD KORVENTA_SIGN_PASSWORD_FILE
 work=$(mktemp -d "${TMPDIR:-/tmp}/korventa-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -40,7 +42,7 @@ first=$work/first/dist
 second="$work/second copy, elsewhere/dist"
 names=$(cd "$first" && ls)
 echo "release files: $names"
-for name in Korventa.exe Korventa-x64.exe Korventa-*-setup.exe SHA256SUMS; do
+for name in Korventa.exe Korventa-x64.exe Korventa-*-setup.exe Korventa-*-x64.msi Korventa-*-x86.msi SHA256SUMS; do
   file=$(cd "$first" && ls $name 2>/dev/null)
   if [ -z "$file" ]; then
     echo "reproducible: the release has no $name"
@@ -53,4 +55,5 @@ for name in Korventa.exe Korventa-x64.exe Korventa-*-setup.exe SHA256SUMS; do
   fi
 done
 [ "$failed" -eq 0 ] && (cd "$first" && sha256sum --check --quiet SHA256SUMS) || failed=1
+[ "$failed" -eq 0 ] && { echo "SHA256SUMS of both builds:"; cat "$first/SHA256SUMS"; }
 exit $failed
