@@ -65,7 +65,8 @@ protected:
         // Keys go to the window with the focus: the program's, as when the user clicks it.
         SetForegroundWindow(window_);
         ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window_; }));
-        startFocus_ = Focus();
+        // The window gives the focus to its first control once it is active.
+        ASSERT_TRUE(WaitUntil([&] { return (startFocus_ = Focus()) != nullptr; }));
     }
     void TearDown() override {
         if (window_) EXPECT_EQ(std::optional<DWORD>(0), program_.ExitCodeAfterClose(window_));
