@@ -172,6 +172,20 @@ def workbook(path):
 
 # ------------------------------------------------------------- common
 
+# The policy, the order and the rules follow the code of 2017 and say so,
+# and name the code in force from 2026 that a user checks them against.
+LAW_NAMED = (76, 77, 78, 79)
+LAW_FOLLOWED = "от 25 декабря 2017 года № 120-VI"
+LAW_IN_FORCE = ("1 января 2026 года", "от 18 июля 2025 года № 214-VIII")
+
+
+def check_law_named(c, name, lines):
+    text = re.sub(r"\s+", " ", " ".join(lines))
+    for phrase in (LAW_FOLLOWED,) + LAW_IN_FORCE:
+        c.check(phrase in text, "%s: does not say which code it follows "
+                "and which is in force: %r missing" % (name, phrase))
+
+
 def check_law(c, name, lines):
     for pattern, what in FORBIDDEN:
         found = [line for line in lines if pattern.search(line)]
@@ -399,6 +413,8 @@ def check_all(c, texts, pages, folder):
         if not c.check(n in texts, "missing templates/%s" % name):
             continue
         check_law(c, name, texts[n])
+        if n in LAW_NAMED:
+            check_law_named(c, name, texts[n])
         check_definitions(c, name, texts[n])
         if n in MIN_PAGES:
             c.check(pages[n] is not None and pages[n] >= MIN_PAGES[n],
