@@ -1610,11 +1610,7 @@ def sections_of(reg, sheet=None):
     if reg["details"]:
         return [Section(None, columns, len(reg["details"]),
                         _summary_rows(reg), True, "Итого")]
-    # A combined register's grand total mixes lines: what is carried is
-    # the subtotal of each line, printed under it.
-    return [Section(None, columns, ENTRY_ROWS, {}, True,
-                    "Итого (не переносится)" if reg["combined"]
-                    else "Итого")]
+    return [Section(None, columns, ENTRY_ROWS, {}, True, "Итого")]
 
 
 def results_of(reg, sheet=None):

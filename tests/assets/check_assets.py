@@ -743,7 +743,12 @@ def check_subtotals(c, name, sheet, formulas, choices):
             found[value] = row
     c.check(sorted(found) == sorted(choices), "%s: subtotals for %r, "
             "expected %r" % (name, sorted(found), sorted(choices)))
-    FOUND_PARTS[name] = sorted(found)
+    # Every line or register subtotalled here, listed or not.
+    FOUND_PARTS[name] = sorted(
+        str(sheet.sheet.cell_value(row, line))
+        for row in range(section.total + 1, sheet.sheet.nrows)
+        if re.fullmatch(r"\d+(\.\d+)+", str(sheet.sheet.cell_value(row,
+                                                                   line))))
     below = [row for row in range(section.total + 1, sheet.sheet.nrows)
              if str(sheet.sheet.cell_value(row, 0)).startswith(UNASSIGNED)]
     if c.check(bool(below) and found, "%s: no row %r under the subtotals "
