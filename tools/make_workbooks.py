@@ -14,13 +14,17 @@ Every register sheet has the same frame; the table is the register's own
     sections has the title of the first in row 8 and gives every further
     one a title row and the two heading rows again; a register that
     combines several declaration lines or registers adds a subtotal for
-    each under the totals row; then the signature block and the date of
-    signing.
+    each under the totals row and a check row "Не отнесено к строке"
+    (the total less the subtotals); the rows that compute a result from
+    the totals (registers.results_of) follow the last totalled section,
+    and a section for information, with no totals, comes after them; then
+    the signature block and the date of signing, under the last printed
+    page's columns.
 
-The column numbers are text in cells formatted exactly as the entry cells
-below them, so a row inserted above the first entry row (which takes the
-format of the row above it, in Excel and in LibreOffice) is an ordinary
-entry row.
+The column numbers are text in cells formatted as the entry cells below
+them (centred), so a row inserted above the first entry row (which takes
+the format of the row above it, in Excel and in LibreOffice) is an
+ordinary entry row.
 
 Each totals cell of a money column sums, with OFFSET, every row between
 the row above the section's first entry row (the column numbers) and the
@@ -29,8 +33,11 @@ inserted anywhere in the section, before the first entry row or right
 above "Итого" included, are summed (registers.ADDING_ROWS_RULE says so to
 users).  A computed column is totalled by its own formula over the totals
 of its parts, so its total is right even for an inserted row that lacks
-the formula.  Formula cells carry a cached result of 0, so a reader that
-does not recalculate shows 0.00, and ask to be calculated on open.
+the formula; a floored one (MAX) is summed over its rows instead, as the
+sum of the floors is not the floor of the sums.  Formula cells carry a
+cached result of 0, so a reader that does not recalculate shows 0.00, and
+ask to be calculated on open; a computed cell of an empty entry row shows
+nothing (its format has an empty section for zero).
 
 Printing (see print_layout): A4, text never below 7 pt.  A table that fits
 the width of a page at that size is printed one page wide, and a blank
@@ -714,8 +721,9 @@ def _page_setup(ws, layout):
     ws.header_margin = ws.footer_margin = 0.3
     # (xlwt's header_str/footer_str setters fail for str under Python 3.)
     ws._Worksheet__header_str = ""
-    # Pages are counted sheet by sheet, so the footer names the sheet.
-    ws._Worksheet__footer_str = "&CЛист «&A», страница &P из &N"
+    # Pages are counted sheet by sheet (a total would count the whole
+    # workbook), so the footer names the sheet and the page within it.
+    ws._Worksheet__footer_str = "&CЛист «&A», страница &P"
 
 
 def build_workbook(reg):

@@ -24,13 +24,18 @@ Row fields (each register is a dict)
              ("1.10.14.1–1.10.14.10"); the number where it is one register
     combined the declaration lines or registers a combined register keeps
              together: a column says which one a row belongs to, and each
-             gets its own subtotal under the grand total
+             gets its own subtotal under the grand total (what is carried
+             into a declaration or a summary), then a check row of what
+             reached none of them; a line or register is combined in one
+             file only
     purpose  one or two sentences: what the register is for
     row      what one row of its table holds
     details  summary registers: the detail registers listed one per row
     button   catalogue caption of the button that opens it (catalogue)
     file     file name the catalogue writes it under (catalogue)
-    subject  what it is for, as the catalogue says (catalogue)
+    subject  what it is for, as the catalogue says (catalogue): the name of
+             its line, and after ": " the part of it that this register
+             keeps where two registers share the line
     blank    names of sheets that stay empty (the spare "Лист2", "Лист3")
 
 columns_of(register, sheet=None) returns the table's columns as a list of
@@ -50,10 +55,18 @@ Col(key, heading, width, kind, rule, formula):
              column is totalled by the same formula over the totals of its
              parts, so a row inserted without the formula still counts
 sections_of(register, sheet=None) returns the sheet's sections as
-Section(title, columns, rows): title or None, the section's columns (a
-section with columns of its own gets its own heading rows), and the number
-of entry rows at the most (the workbook writer may print fewer to keep a
-blank register on one page); each section ends in its own totals row.
+Section(title, columns, rows, prefill, totalled, total_label): title or
+None, the section's columns (a section with columns of its own gets its
+own heading rows), the number of entry rows at the most (the workbook
+writer may print fewer to keep a blank register on one page), the texts
+written into its rows in advance (a summary's detail registers, the months
+of a quarter), whether it ends in a totals row (a section for information
+stands outside every total) and that row's label.  results_of(register,
+sheet) gives the rows under the totals that compute a figure once for the
+period from them (RESULTS: the share and offset of 2.10, the VAT to pay of
+2.12).  VAT_CARRIED says which columns of each VAT register the summary
+2.12 takes, and into which of its sections; the titles of the VAT
+registers say it too.
 tables_of(register, sheet) lists the different column sets of a sheet.
 
 Form labels are written as "Форма <number>." with a closing full stop,
@@ -1111,7 +1124,8 @@ ENTRY_ROWS = 20
 
 # Rows under the totals that compute a result from them, once for the
 # period: (key, text, formula, kind).  In a formula, {N.key} is the total of
-# column `key` of section N (0 the first) and {key} an earlier result.
+# column `key` of section N (0 the first) and {key} an earlier result; in
+# the text, {key} is the number of column `key` of the first section.
 RESULTS = {
     "vat_summary": [
         ("payable", "НДС к уплате (+) или к уменьшению (−) за налоговый "
@@ -1120,10 +1134,10 @@ RESULTS = {
     ],
     "vat_share": [
         ("share", "Удельный вес облагаемого оборота за налоговый период: "
-         "итог графы 3 : итог графы 5", "IF({0.total}=0,0,{0.taxable}/"
-         "{0.total})", "share"),
+         "итог графы {taxable} : итог графы {total}",
+         "IF({0.total}=0,0,{0.taxable}/{0.total})", "share"),
         ("offset", "НДС в зачет по удельному весу за налоговый период: "
-         "итог графы 6 × удельный вес (переносится в регистр 2.12)",
+         "итог графы {mixed} × удельный вес (переносится в регистр 2.12)",
          "{0.mixed}*{share}", "amount"),
     ],
 }
@@ -1614,8 +1628,15 @@ def sections_of(reg, sheet=None):
 
 
 def results_of(reg, sheet=None):
-    """The result rows under a sheet's totals (see RESULTS)."""
-    return RESULTS.get(_table_key(reg, sheet), [])
+    """The result rows under a sheet's totals (see RESULTS), their texts
+    with the columns' numbers."""
+    results = RESULTS.get(_table_key(reg, sheet), [])
+    if not results:
+        return []
+    numbers = {c.key: i for i, c in enumerate(
+        sections_of(reg, sheet)[0].columns, 1)}
+    return [(key, text.format(**numbers), formula, kind)
+            for key, text, formula, kind in results]
 
 
 def columns_of(reg, sheet=None):

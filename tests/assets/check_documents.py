@@ -20,7 +20,9 @@ the generators in tools/.  What is checked:
     stands where rows are dated operations and nowhere in summary, payroll
     or per-object registers;
   - no document states a rate, an article of law or an amount, and no
-    definition is circular ("Сумма налога — исчисленная сумма налога").
+    definition is circular ("Сумма налога — исчисленная сумма налога");
+  - the policy, the rules and the order name the code they follow (of
+    2017) and the code in force from 1 January 2026.
 
 Exits 1 and prints each failure if anything is wrong.
 """

@@ -9,7 +9,12 @@ formulas (as when a user inserts a row and does not copy them), yet the
 totals of the computed columns must follow from the totals of their parts.
 The row inserted before the first entry row must look like an entry row,
 and in a register that combines several declaration lines or registers the
-subtotal of each must hold what was typed for it.
+subtotal of each must hold what was typed for it, and the check row under
+them what was typed with a line that is none of them.  Cases typed into
+one file each (check_assets.py lists them): the property tax average, the
+payroll registers (no computed cell below zero), the share register 2.10
+(its columns add up, one offset for the period) and the VAT summary 2.12
+(rows for information reach no total, import VAT never the VAT charged).
 
     /usr/bin/python3 tests/assets/insertion_check.py <assets-dir> [DOC1 ...]
 
