@@ -14,13 +14,17 @@ Every register sheet has the same frame; the table is the register's own
     sections has the title of the first in row 8 and gives every further
     one a title row and the two heading rows again; a register that
     combines several declaration lines or registers adds a subtotal for
-    each under the totals row; then the signature block and the date of
-    signing.
+    each under the totals row and a check row "Не отнесено к строке"
+    (the total less the subtotals); the rows that compute a result from
+    the totals (registers.results_of) follow the last totalled section,
+    and a section for information, with no totals, comes after them; then
+    the signature block and the date of signing, under the last printed
+    page's columns.
 
-The column numbers are text in cells formatted exactly as the entry cells
-below them, so a row inserted above the first entry row (which takes the
-format of the row above it, in Excel and in LibreOffice) is an ordinary
-entry row.
+The column numbers are text in cells formatted as the entry cells below
+them (centred), so a row inserted above the first entry row (which takes
+the format of the row above it, in Excel and in LibreOffice) is an
+ordinary entry row.
 
 Each totals cell of a money column sums, with OFFSET, every row between
 the row above the section's first entry row (the column numbers) and the
@@ -29,8 +33,11 @@ inserted anywhere in the section, before the first entry row or right
 above "Итого" included, are summed (registers.ADDING_ROWS_RULE says so to
 users).  A computed column is totalled by its own formula over the totals
 of its parts, so its total is right even for an inserted row that lacks
-the formula.  Formula cells carry a cached result of 0, so a reader that
-does not recalculate shows 0.00, and ask to be calculated on open.
+the formula; a floored one (MAX) is summed over its rows instead, as the
+sum of the floors is not the floor of the sums.  Formula cells carry a
+cached result of 0, so a reader that does not recalculate shows 0.00, and
+ask to be calculated on open; a computed cell of an empty entry row shows
+nothing (its format has an empty section for zero).
 
 Printing (see print_layout): A4, text never below 7 pt.  A table that fits
 the width of a page at that size is printed one page wide, and a blank
@@ -48,13 +55,14 @@ EXTERNSHEET records the reference needs).
 """
 
 import collections
+import re
 import struct
 
 import xlwt
 from xlwt import BIFFRecords, Formula
 
-from registers import (REFERENCE_SHEETS, REGISTERS, columns_of, sections_of,
-                       sheet_title, summary_rows)
+from registers import (REFERENCE_SHEETS, REGISTERS, columns_of, results_of,
+                       sections_of, sheet_title)
 
 LABEL_ROW = 0
 TITLE_ROW = 2
@@ -74,13 +82,19 @@ SIGNATURES = (
     "Ответственное лицо:",
     "Главный бухгалтер:",
 )
-SUBTOTALS = "в том числе по строкам (регистрам):"
+SUBTOTALS = ("в том числе по строкам (регистрам) — в декларацию и в сводные "
+             "регистры переносятся эти подытоги, а не строка «Итого»:")
+# The check row of a combined register: an entry whose line is missing or
+# mistyped shows here, and it must be zero.
+UNASSIGNED = "Не отнесено к строке (должно быть 0)"
+UNASSIGNED_LINES = 3
 
 AMOUNT_FORMAT = "#,##0.00"       # shown as "# ##0,00" under Russian settings
 # Computed cells of empty entry rows show nothing rather than 0.00.
 CALC_FORMAT = "#,##0.00;-#,##0.00;"
 SHARE_FORMAT = "0.0000;-0.0000;"
 QTY_FORMAT = "#,##0.###"
+CALC_QTY_FORMAT = "#,##0.###;-#,##0.###;"
 DATE_FORMAT = "DD.MM.YYYY"       # ДД.ММ.ГГГГ in Russian Excel
 TEXT_FORMAT = "@"                # identifiers keep leading zeros and digits
 FONT_HEIGHT = 200                # twips: 10 pt
@@ -107,6 +121,7 @@ class _Styles:
     """All cell styles of a workbook, made once (xlwt shares XF records)."""
 
     def __init__(self):
+        self._centred = {}
         font = "font: name Arial, height %d" % FONT_HEIGHT
         thin = "borders: left thin, right thin, top thin, bottom thin"
         self.label = xlwt.easyxf(font + ", italic on; align: horiz right")
@@ -125,29 +140,27 @@ class _Styles:
             "pattern: pattern solid, fore_colour gray25")
         self.section_title = xlwt.easyxf(
             font + ", bold on; align: horiz left")
+        cell = font + "; " + thin + "; align: "
+        entry = self._entry_style
         self.cell = {
-            "no": xlwt.easyxf(font + "; " + thin + "; align: horiz center",
-                              num_format_str="0"),
-            "text": xlwt.easyxf(font + "; " + thin + "; align: wrap on"),
-            "id": xlwt.easyxf(font + "; " + thin + "; align: horiz left",
-                              num_format_str=TEXT_FORMAT),
-            "date": xlwt.easyxf(font + "; " + thin + "; align: horiz center",
-                                num_format_str=DATE_FORMAT),
-            "amount": xlwt.easyxf(font + "; " + thin + "; align: horiz right",
-                                  num_format_str=AMOUNT_FORMAT),
-            "value": xlwt.easyxf(font + "; " + thin + "; align: horiz right",
-                                 num_format_str=AMOUNT_FORMAT),
-            "qty": xlwt.easyxf(font + "; " + thin + "; align: horiz right",
-                               num_format_str=QTY_FORMAT),
-            "rate": xlwt.easyxf(font + "; " + thin + "; align: horiz center"),
+            "no": entry(cell + "horiz center", num_format_str="0"),
+            "text": entry(cell + "wrap on"),
+            "id": entry(cell + "horiz left", num_format_str=TEXT_FORMAT),
+            "date": entry(cell + "horiz center", num_format_str=DATE_FORMAT),
+            "amount": entry(cell + "horiz right",
+                            num_format_str=AMOUNT_FORMAT),
+            "value": entry(cell + "horiz right",
+                           num_format_str=AMOUNT_FORMAT),
+            "qty": entry(cell + "horiz right", num_format_str=QTY_FORMAT),
+            "rate": entry(cell + "horiz center"),
         }
         calc = (font + "; " + thin + "; align: horiz right; "
                 "pattern: pattern solid, fore_colour ivory")
         self.calc = {
-            "share": xlwt.easyxf(calc, num_format_str=SHARE_FORMAT),
-            "qty": xlwt.easyxf(calc, num_format_str=QTY_FORMAT),
+            "share": self._entry_style(calc, num_format_str=SHARE_FORMAT),
+            "qty": self._entry_style(calc, num_format_str=CALC_QTY_FORMAT),
         }
-        self.calc_amount = xlwt.easyxf(calc, num_format_str=CALC_FORMAT)
+        self.calc_amount = self._entry_style(calc, num_format_str=CALC_FORMAT)
         self.total_text = xlwt.easyxf(font + ", bold on; " + thin)
         self.total_id = xlwt.easyxf(font + ", bold on; " + thin +
                                     "; align: horiz left",
@@ -156,10 +169,28 @@ class _Styles:
             font + ", bold on; " + thin, num_format_str=AMOUNT_FORMAT)
         self.total_share = xlwt.easyxf(
             font + ", bold on; " + thin, num_format_str=SHARE_FORMAT)
+        self.result_text = xlwt.easyxf(font + ", bold on; " + thin +
+                                       "; align: wrap on, vert center")
         self.sign = xlwt.easyxf(font)
         self.sign_date = xlwt.easyxf(
             font + "; borders: bottom thin; align: horiz left",
             num_format_str=DATE_FORMAT)
+
+    def _entry_style(self, spec, num_format_str="General"):
+        """An entry cell's style; its twin for the column numbers above
+        the entries is the same but centred."""
+        style = xlwt.easyxf(spec, num_format_str=num_format_str)
+        if "horiz" in spec:
+            centred = re.sub(r"horiz \w+", "horiz center", spec)
+        else:
+            centred = spec.replace("align: ", "align: horiz center, ")
+        self._centred[id(style)] = xlwt.easyxf(centred,
+                                               num_format_str=num_format_str)
+        return style
+
+    def number(self, column):
+        """The style of a column's number: the entry style, centred."""
+        return self._centred[id(self.entry(column))]
 
     def entry(self, column):
         """The style of an entry cell of `column`."""
@@ -355,34 +386,50 @@ def _detail_lines(columns, first=0):
                   for text in DETAILS]
 
 
-def _frame_height(reg, sections):
+def title_height(title, columns, layout):
+    """The title row's height: as many lines of bold 12 pt as the title
+    takes over the columns it spans (up to 1.4 width units a letter)."""
+    span = columns[layout.repeat:layout.frame + 1]
+    room = max(1, sum(c.width for c in span) - 2)
+    lines = max(2, -(-int(len(title) * 1.4) // room))
+    return max(TITLE_HEIGHT, 16 * lines + 4)
+
+
+def result_lines(text, columns):
+    """Lines a result's text takes over the columns before its value."""
+    room = max(1, sum(c.width for c in columns[:-2]) - 2)
+    return -(-len(text) * 6 // 5 // room)
+
+
+def _frame_height(reg, sections, results, title):
     """The height of a register sheet without its entry rows, in points."""
     first = sections[0].columns
     _, details = _detail_lines(first, 0)
-    height = (ROW * 2 + TITLE_HEIGHT + ROW + ROW * sum(details) + ROW * 2
+    height = (ROW * 2 + title + ROW + ROW * sum(details) + ROW * 2
               + 13 * heading_lines(first) + ROW)
     for index, section in enumerate(sections):
-        height += ROW                                 # totals
+        if section.totalled:
+            height += ROW                             # totals
         if index:                 # gap, title, headings of its own
             height += ROW * 2 + 13 * heading_lines(section.columns) + ROW
     if reg["combined"]:
-        height += ROW * (1 + len(reg["combined"]))
+        height += ROW * (1 + len(reg["combined"])) + 13 * UNASSIGNED_LINES
+    if results:
+        height += ROW + sum(13 * result_lines(text, first)
+                            for _, text, *_ in results)
     return height + ROW * 4                           # signatures, date
 
 
-def fit_rows(reg, sections, layout):
+def fit_rows(reg, sections, results, title, layout):
     """(entry rows of each section, layout): as many rows as the register
     asks for, but no more than keep a blank register on one page; where
     even three rows a section do not fit at the scale the width allows,
     the page is printed smaller, down to the smallest print."""
-    fixed = _frame_height(reg, sections) + sum(
-        13 * prefilled_lines(text, column) - ROW
-        for (_, key), text in summary_rows(reg).items()
-        for column in sections[0].columns
-        if column.key == key and prefilled_lines(text, column) > 1)
+    fixed = _frame_height(reg, sections, results, title) + sum(
+        _prefilled_height(section) for section in sections)
     wanted = [section.rows for section in sections]
     room = int((page_height(layout) - fixed) // ROW)
-    if sum(wanted) <= room or reg["details"]:
+    if sum(wanted) <= room or any(s.prefill for s in sections):
         rows = wanted
     else:
         rows = [max(3, want * room // sum(wanted)) for want in wanted]
@@ -400,22 +447,25 @@ def fit_rows(reg, sections, layout):
 def _headings(ws, styles, columns, row):
     for col, column in enumerate(columns):
         ws.write(row, col, column.heading, styles.head)
-        # The numbers are text in the entry cells' own format (see above).
-        ws.write(row + 1, col, str(col + 1), styles.entry(column))
+        # The numbers are text in the entry cells' own format (see above),
+        # centred.
+        ws.write(row + 1, col, str(col + 1), styles.number(column))
     ws.row(row).height_mismatch = True
     ws.row(row).height = 20 * 13 * heading_lines(columns)
 
 
-def _head(ws, styles, columns, title, label, layout):
+def _head(ws, styles, columns, title, label, layout, widths=None):
+    """The label, the title (as tall as it needs) and the headings; widths:
+    of each column, where sections differ (the widest of them)."""
     first, last = layout.repeat, layout.frame
-    for col, column in enumerate(columns):
-        ws.col(col).width = 256 * column.width
+    for col, width in enumerate(widths or [c.width for c in columns]):
+        ws.col(col).width = 256 * width
     if label:
         ws.write_merge(LABEL_ROW, LABEL_ROW, max(first, last - 2), last,
                        label, styles.label)
     ws.write_merge(TITLE_ROW, TITLE_ROW, first, last, title, styles.title)
     ws.row(TITLE_ROW).height_mismatch = True
-    ws.row(TITLE_ROW).height = 20 * TITLE_HEIGHT
+    ws.row(TITLE_ROW).height = 20 * title_height(title, columns, layout)
     _headings(ws, styles, columns, HEAD_ROW)
 
 
@@ -437,17 +487,34 @@ def _entry_rows(ws, styles, columns, first, count, prefill=None):
             ws.row(row).height = 20 * 13 * lines
 
 
+def _prefilled_height(section):
+    """What the rows written in advance take beyond one line each."""
+    lines = {}
+    for (row, key), text in section.prefill.items():
+        column = next(c for c in section.columns if c.key == key)
+        lines[row] = max(lines.get(row, 1), prefilled_lines(text, column))
+    return sum(13 * n - ROW for n in lines.values() if n > 1)
+
+
 def prefilled_lines(text, column):
     """Lines a text written in advance takes in its column (a letter is
     about a width unit)."""
     return -(-len(text) // max(1, column.width - 2))
 
 
+def _by_own_formula(column):
+    """A computed column totalled by its own formula over the totals of its
+    parts: a linear one.  A floored one (MAX) is summed over its rows, as
+    the sum of the floors is not the floor of the sums."""
+    return column.formula and column.kind in ("amount", "share") \
+        and not column.formula.startswith("MAX(")
+
+
 def _totals(ws, styles, columns, anchor, row, text):
     ws.write_merge(row, row, 0, 1, text, styles.total_text)
     for col in range(2, len(columns)):
         column = columns[col]
-        if column.formula and column.kind in ("amount", "share"):
+        if _by_own_formula(column):
             formula = _row_formula(columns, column, row)
         elif column.kind in SUMMED:
             formula = total_formula(col, anchor, row)
@@ -469,7 +536,7 @@ def _subtotals(ws, styles, columns, choices, anchor, total, row):
         for col, column in enumerate(columns):
             if col in (0, line):
                 continue
-            if column.formula and column.kind == "amount":
+            if _by_own_formula(column) and column.kind == "amount":
                 formula = _row_formula(columns, column, at)
             elif column.kind in SUMMED:
                 formula = "SUMIF(%s,$%s%d,%s)" % (
@@ -479,7 +546,22 @@ def _subtotals(ws, styles, columns, choices, anchor, total, row):
                 ws.write(at, col, None, styles.total_text)
                 continue
             ws.write(at, col, Formula(formula), styles.total(column))
-    return row + len(choices)
+    # The check row: the total less the subtotals.
+    at = row + len(choices) + 1
+    ws.write_merge(at, at, 0, line, UNASSIGNED, styles.result_text)
+    ws.row(at).height_mismatch = True
+    ws.row(at).height = 20 * 13 * UNASSIGNED_LINES
+    for col, column in enumerate(columns):
+        if col <= line:
+            continue
+        if column.kind in SUMMED:
+            formula = "%s%d-SUM(%s%d:%s%d)" % (
+                _letter(col), total + 1, _letter(col), row + 2, _letter(col),
+                row + 1 + len(choices))
+            ws.write(at, col, Formula(formula), styles.total(column))
+        else:
+            ws.write(at, col, None, styles.total_text)
+    return at
 
 
 def _details(ws, styles, columns, layout):
@@ -497,12 +579,24 @@ def _details(ws, styles, columns, layout):
                    "Единица измерения: тенге", styles.unit)
 
 
-def _write_register(ws, styles, reg, sections, rows, title, layout):
+def _write_register(ws, styles, reg, sections, rows, title, layout,
+                    results):
     first = sections[0].columns
-    _head(ws, styles, first, title, reg["label"], layout)
+    _head(ws, styles, first, title, reg["label"], layout,
+          [c.width for c in widest(sections)])
     _details(ws, styles, first, layout)
-    prefill = summary_rows(reg)
+    # A table printed across pages: every further page carries the title
+    # and the taxpayer's details over its own columns, so that the figures
+    # it holds (an average, a tax) are never printed without them.
+    blocks = page_blocks(layout, len(first))
+    for start, end in blocks[1:]:
+        ws.write_merge(TITLE_ROW, TITLE_ROW, start, end, title, styles.title)
+        _details(ws, styles, first, layout._replace(repeat=start, frame=end))
     row = FIRST_ENTRY
+    totals = {}               # (section, column key) -> its totals cell
+    # Sections for information only come after the results, apart from
+    # every total.
+    last_totalled = max(i for i, s in enumerate(sections) if s.totalled)
     # A section's title stands above its headings, and every further
     # section repeats the headings: the row above the entries is always
     # the column numbers, so a row inserted there is an entry row.
@@ -520,18 +614,24 @@ def _write_register(ws, styles, reg, sections, rows, title, layout):
             _headings(ws, styles, columns, row + 1)
             row += 3
         anchor = row - 1
-        _entry_rows(ws, styles, columns, row, count, prefill)
+        _entry_rows(ws, styles, columns, row, count, section.prefill)
         row += count
-        _totals(ws, styles, columns, anchor, row,
-                "Итого по разделу" if section.title else "Итого")
-        if reg["combined"]:
-            row = _subtotals(ws, styles, columns, reg["combined"], anchor,
-                             row, row + 1)
-        row += 1
+        if section.totalled:
+            _totals(ws, styles, columns, anchor, row, section.total_label)
+            for col, column in enumerate(columns):
+                totals[(index, column.key)] = "%s%d" % (_letter(col),
+                                                        row + 1)
+            if reg["combined"]:
+                row = _subtotals(ws, styles, columns, reg["combined"],
+                                 anchor, row, row + 1)
+            row += 1
+        if index == last_totalled and results:
+            row = _results(ws, styles, first, results, totals, row + 1)
 
+    # The signatures close the register: under its last columns.
     sign_row = row + 1
-    left = layout.repeat
-    span = min(len(first) - 1, left + 5)
+    left, end = blocks[-1]
+    span = min(end, left + 5)
     for i, text in enumerate(SIGNATURES):
         ws.write_merge(sign_row + i, sign_row + i, left, span,
                        "%s  ____________________ / "
@@ -540,6 +640,51 @@ def _write_register(ws, styles, reg, sections, rows, title, layout):
     ws.write(sign_row + 2, left, "Дата:", styles.sign)
     ws.write_merge(sign_row + 2, sign_row + 2, left + 1, left + 2, None,
                    styles.sign_date)
+
+
+def _results(ws, styles, columns, results, totals, row):
+    """The rows that compute a result from the totals once for the period:
+    the text over the columns before the value, the value in the column
+    before "Примечание".  Returns the row after them."""
+    value = len(columns) - 2
+    cells = {}
+    for key, text, formula, kind in results:
+        for (section, part), cell in totals.items():
+            formula = formula.replace("{%d.%s}" % (section, part), cell)
+        for earlier, cell in cells.items():
+            formula = formula.replace("{%s}" % earlier, cell)
+        ws.write_merge(row, row, 0, value - 1, text, styles.result_text)
+        lines = result_lines(text, columns)
+        if lines > 1:
+            ws.row(row).height_mismatch = True
+            ws.row(row).height = 20 * 13 * lines
+        ws.write(row, value, Formula(formula),
+                 styles.total_share if kind == "share"
+                 else styles.total_amount)
+        cells[key] = "%s%d" % (_letter(value), row + 1)
+        row += 1
+    return row + 1
+
+
+def page_blocks(layout, ncols):
+    """The columns of each printed page beyond the repeated ones, as
+    (first, last) pairs."""
+    starts = [layout.repeat] + list(layout.breaks)
+    ends = [b - 1 for b in layout.breaks] + [ncols - 1]
+    if not layout.breaks:
+        ends = [layout.frame]
+    return list(zip(starts, ends))
+
+
+def widest(sections):
+    """The columns of the sheet as laid out: where sections differ, each
+    column as wide as the widest of them."""
+    widths = {}
+    for section in sections:
+        for col, column in enumerate(section.columns):
+            widths[col] = max(widths.get(col, 0), column.width)
+    longest = max((s.columns for s in sections), key=len)
+    return [c._replace(width=widths[i]) for i, c in enumerate(longest)]
 
 
 def _write_reference(ws, styles, columns, title, layout):
@@ -576,7 +721,9 @@ def _page_setup(ws, layout):
     ws.header_margin = ws.footer_margin = 0.3
     # (xlwt's header_str/footer_str setters fail for str under Python 3.)
     ws._Worksheet__header_str = ""
-    ws._Worksheet__footer_str = "&CСтраница &P из &N"
+    # Pages are counted sheet by sheet (a total would count the whole
+    # workbook), so the footer names the sheet and the page within it.
+    ws._Worksheet__footer_str = "&CЛист «&A», страница &P"
 
 
 def build_workbook(reg):
@@ -594,10 +741,14 @@ def build_workbook(reg):
                              "%s" % reg["number"], layout)
         else:
             sections = sections_of(reg, name)
-            rows, layout = fit_rows(reg, sections,
-                                    print_layout(sections[0].columns))
-            _write_register(ws, styles, reg, sections, rows,
-                            sheet_title(reg, name), layout)
+            results = results_of(reg, name)
+            title = sheet_title(reg, name)
+            layout = print_layout(widest(sections))
+            rows, layout = fit_rows(
+                reg, sections, results,
+                title_height(title, sections[0].columns, layout), layout)
+            _write_register(ws, styles, reg, sections, rows, title, layout,
+                            results)
         _page_setup(ws, layout)
         wb.set_print_titles(index, HEAD_ROW, NUMBERS_ROW, layout.repeat)
     wb.active_sheet = 0

@@ -24,13 +24,18 @@ Row fields (each register is a dict)
              ("1.10.14.1–1.10.14.10"); the number where it is one register
     combined the declaration lines or registers a combined register keeps
              together: a column says which one a row belongs to, and each
-             gets its own subtotal under the grand total
+             gets its own subtotal under the grand total (what is carried
+             into a declaration or a summary), then a check row of what
+             reached none of them; a line or register is combined in one
+             file only
     purpose  one or two sentences: what the register is for
     row      what one row of its table holds
     details  summary registers: the detail registers listed one per row
     button   catalogue caption of the button that opens it (catalogue)
     file     file name the catalogue writes it under (catalogue)
-    subject  what it is for, as the catalogue says (catalogue)
+    subject  what it is for, as the catalogue says (catalogue): the name of
+             its line, and after ": " the part of it that this register
+             keeps where two registers share the line
     blank    names of sheets that stay empty (the spare "Лист2", "Лист3")
 
 columns_of(register, sheet=None) returns the table's columns as a list of
@@ -50,10 +55,18 @@ Col(key, heading, width, kind, rule, formula):
              column is totalled by the same formula over the totals of its
              parts, so a row inserted without the formula still counts
 sections_of(register, sheet=None) returns the sheet's sections as
-Section(title, columns, rows): title or None, the section's columns (a
-section with columns of its own gets its own heading rows), and the number
-of entry rows at the most (the workbook writer may print fewer to keep a
-blank register on one page); each section ends in its own totals row.
+Section(title, columns, rows, prefill, totalled, total_label): title or
+None, the section's columns (a section with columns of its own gets its
+own heading rows), the number of entry rows at the most (the workbook
+writer may print fewer to keep a blank register on one page), the texts
+written into its rows in advance (a summary's detail registers, the months
+of a quarter), whether it ends in a totals row (a section for information
+stands outside every total) and that row's label.  results_of(register,
+sheet) gives the rows under the totals that compute a figure once for the
+period from them (RESULTS: the share and offset of 2.10, the VAT to pay of
+2.12).  VAT_CARRIED says which columns of each VAT register the summary
+2.12 takes, and into which of its sections; the titles of the VAT
+registers say it too.
 tables_of(register, sheet) lists the different column sets of a sheet.
 
 Form labels are written as "Форма <number>." with a closing full stop,
@@ -102,6 +115,8 @@ def _line_names(listed):
             else "" if subject == "свод" else subject
         if not subject:
             continue
+        # "name of the line: this register's own part of it"
+        subject = subject.split(": ")[0]
         line, name = serves[7:], subject[0].upper() + subject[1:]
         if names.setdefault(line, name) != name:
             raise catalogue.CatalogueError(
@@ -166,11 +181,24 @@ OPV = C("opv", "Обязательные пенсионные взносы (ОП
 VOSMS = C("vosms", "Взносы на обязательное социальное медицинское "
           "страхование (ВОСМС), тенге", 17, "amount",
           "взносы, удержанные из дохода работника")
-DEDUCTIONS = C("deductions", "Налоговые вычеты и корректировки дохода, "
-               "тенге", 17, "amount", "вычеты по заявлению работника и "
-               "подтверждающим документам, необлагаемые доходы")
+# Income adjustments (income not taxed) and deductions are two steps of
+# the calculation, so each has a column of its own.
+NONTAXABLE = C("nontaxable", "Корректировка дохода (доходы, не облагаемые "
+               "ИПН), тенге", 17, "amount", "доходы, которые по налоговому "
+               "законодательству не облагаются ИПН")
+DEDUCTIONS = C("deductions", "Налоговые вычеты, тенге", 15, "amount",
+               "вычеты по заявлению работника и подтверждающим документам")
+# The law never takes a taxable income or a tax to pay below zero.
 TAXABLE = C("taxable", "Облагаемый доход, тенге", 16, "amount",
-            "рассчитывается", "{income}-{opv}-{vosms}-{deductions}")
+            "рассчитывается",
+            "MAX({income}-{nontaxable}-{opv}-{vosms}-{deductions},0)")
+# Which rate a month's income takes depends on the income from the start
+# of the year, so the employee's sheets carry it.
+YEAR_TO_DATE = C("ytd", "Облагаемый доход с начала года нарастающим итогом, "
+                 "тенге", 17, "value", "облагаемый доход физического лица "
+                 "с начала календарного года по этот месяц включительно; по "
+                 "нему определяется ставка ИПН по налоговому "
+                 "законодательству; в итог не входит")
 IPN = C("ipn", "Индивидуальный подоходный налог (ИПН), тенге", 17,
         "amount", "налог, исчисленный с облагаемого дохода и удержанный")
 SN_BASE = C("sn_base", "Объект обложения социальным налогом, тенге", 17,
@@ -182,7 +210,7 @@ SO = C("so", "Социальные отчисления (СО), тенге", 16,
        "отчисления работодателя в Государственный фонд социального "
        "страхования")
 SN_PAYABLE = C("sn_payable", "Социальный налог к уплате (за вычетом СО), "
-               "тенге", 17, "amount", "рассчитывается", "{sn}-{so}")
+               "тенге", 17, "amount", "рассчитывается", "MAX({sn}-{so},0)")
 OPPV = C("oppv", "Обязательные профессиональные пенсионные взносы (ОППВ), "
          "тенге", 19, "amount", "взносы работодателя за работников, "
          "занятых на работах с вредными условиями труда")
@@ -192,6 +220,22 @@ OPVR = C("opvr", "Обязательные пенсионные взносы р�
 OOSMS = C("oosms", "Отчисления на обязательное социальное медицинское "
           "страхование (ООСМС), тенге", 17, "amount",
           "отчисления работодателя")
+
+def _payments(payer):
+    """Each payment of the register of contributions with its own base:
+    the bases and their caps differ by payment (the law sets them)."""
+    payments = {"employee": (OPV, VOSMS), "employer": (OPPV, OPVR, OOSMS)}
+    columns = []
+    for payment in payments[payer]:
+        short = payment.heading[payment.heading.index("(") + 1:
+                                payment.heading.index(")")]
+        columns.append(C(payment.key + "_base", "Доход для исчисления %s, "
+                         "тенге" % short, 15, "amount",
+                         "доход, с которого исчисляются %s, с учетом "
+                         "предельных сумм по законодательству" % short))
+        columns.append(payment)
+    return columns
+
 
 def _book_tax(book, tax):
     """Three amount columns: by the books, the adjustment, the amount for
@@ -207,6 +251,17 @@ def _book_tax(book, tax):
     ]
 
 
+def _gain_loss():
+    """The gain, and the loss shown apart from it: where the law counts
+    only gains, a loss on one sale never nets against another's gain."""
+    return [
+        C("gain", "Прирост стоимости, тенге", 16, "amount",
+          "рассчитывается", "MAX({price}-{cost},0)"),
+        C("loss", "Убыток от реализации (в прирост не входит), тенге", 17,
+          "amount", "рассчитывается", "MAX({cost}-{price},0)"),
+    ]
+
+
 def _line_column(choices):
     return C("line", "Строка декларации (регистр)", 14, "id",
              "строка декларации или регистр, к которому относится запись: "
@@ -214,6 +269,26 @@ def _line_column(choices):
 
 
 _JOURNAL = [NO, DATE, DOCUMENT, PARTNER, PARTNER_ID, CONTENT]
+
+
+def _vat_summary(amount):
+    """A section of the VAT summary: a row for each detail register, the
+    column it carries named in the row."""
+    return [
+        NO,
+        C("register", "Налоговый регистр (номер формы)", 14, "text",
+          "номер формы детализирующего налогового регистра"),
+        C("indicator", "Наименование показателя", 40, "text",
+          "показатель детализирующего регистра и графы, из которых он "
+          "переносится"),
+        C("line", "Строка декларации 300.00", 14, "id",
+          "строка декларации, в которую переносится показатель"),
+        C("turnover", "Оборот (стоимость), тенге", 17, "value",
+          "итог графы оборота или стоимости детализирующего регистра; "
+          "обороты разных видов в общий итог не складываются"),
+        amount,
+        NOTE,
+    ]
 
 TABLES = {
     # Income of form 100.00 and appendix 100.10 with no table of its own.
@@ -241,10 +316,15 @@ TABLES = {
     ] + _book_tax("Доход по данным бухгалтерского учета, тенге",
                   "Доход от реализации для целей налогообложения, тенге")
     + [NOTE],
+    # Gains on disposal: property other than securities (1.02.1) and
+    # securities and shares (1.02.2).  A loss is shown apart and never
+    # reduces the gain.
     "gain": [
         NO,
-        C("asset", "Наименование имущества (ценной бумаги, доли участия)",
-          24, "text", "что реализовано"),
+        C("asset", "Наименование имущества", 24, "text",
+          "реализованное имущество, кроме ценных бумаг и долей участия"),
+        C("inventory", "Инвентарный номер", 14, "id",
+          "инвентарный номер по данным учета"),
         C("bought", "Дата приобретения", 13, "date",
           "дата приобретения (ДД.ММ.ГГГГ)"),
         C("sold", "Дата реализации", 13, "date",
@@ -259,10 +339,27 @@ TABLES = {
           "стоимость реализации по документу"),
         C("cost", "Стоимость приобретения, тенге", 16, "amount",
           "стоимость приобретения по данным налогового учета"),
-        C("gain", "Прирост стоимости, тенге", 16, "amount",
-          "рассчитывается", "{price}-{cost}"),
-        NOTE,
-    ],
+    ] + _gain_loss() + [NOTE],
+    "gain_securities": [
+        NO,
+        C("asset", "Ценная бумага, доля участия (вид, эмитент, "
+          "юридическое лицо)", 26, "text", "что реализовано"),
+        C("isin", "Идентификатор ценной бумаги (НИН, ISIN)", 16, "id",
+          "национальный идентификационный номер или ISIN; для доли "
+          "участия — БИН юридического лица"),
+        C("quantity", "Количество (доля, %)", 12, "qty",
+          "число ценных бумаг или размер доли участия"),
+        C("bought", "Дата приобретения", 13, "date",
+          "дата приобретения (ДД.ММ.ГГГГ)"),
+        C("sold", "Дата реализации", 13, "date",
+          "дата реализации (ДД.ММ.ГГГГ)"),
+        C("document", "Договор, отчет брокера (номер, дата)", 22, "text",
+          "документ о реализации"),
+        C("price", "Стоимость реализации, тенге", 16, "amount",
+          "стоимость реализации по документу"),
+        C("cost", "Стоимость приобретения, тенге", 16, "amount",
+          "стоимость приобретения по данным налогового учета"),
+    ] + _gain_loss() + [NOTE],
     "writeoff": [
         NO,
         C("partner", "Кредитор (наименование)", 26, "text",
@@ -342,17 +439,20 @@ TABLES = {
           "amount", "стоимостный баланс группы (подгруппы) на начало "
           "налогового периода"),
         C("added", "Поступило в периоде, тенге", 16, "amount",
-          "стоимость поступивших в группу (подгруппу) активов и последующих "
-          "расходов, увеличивающих баланс"),
+          "стоимость поступивших в группу (подгруппу) активов"),
+        C("later", "Последующие расходы, тенге", 16, "amount",
+          "последующие расходы, увеличивающие стоимостный баланс группы "
+          "(подгруппы)"),
         C("disposed", "Стоимость реализации выбывших активов группы, тенге",
           18, "amount", "итог графы «Стоимость реализации (поступления)» "
           "раздела 1 по строкам этой группы (подгруппы)"),
         C("balance", "Стоимостный баланс до начисления амортизации, тенге",
           18, "amount", "рассчитывается",
-          "{opening}+{added}-{disposed}"),
+          "{opening}+{added}+{later}-{disposed}"),
+        # A negative balance is the income from disposal.
         C("income", "Доход от выбытия, тенге", 16, "amount",
-          "заполняется, если стоимостный баланс до начисления амортизации "
-          "отрицательный: его сумма без знака «минус»"),
+          "рассчитывается",
+          "MAX({disposed}-{opening}-{added}-{later},0)"),
         NOTE,
     ],
     "compensation": [
@@ -430,6 +530,17 @@ TABLES = {
           "текущий налоговый период, после переноса"),
         C("left", "Остаток убытка на конец периода, тенге", 17, "amount",
           "рассчитывается", "{loss}-{earlier}-{now}-{expired}"),
+        NOTE,
+    ],
+    # The other amounts by which the taxable income is reduced, one a
+    # document; what the law allows is the user's to name.
+    "reductions": [
+        NO, DATE, DOCUMENT,
+        C("kind", "Вид уменьшения (основание по налоговому "
+          "законодательству)", 28, "text", "вид суммы, на которую "
+          "уменьшается налогооблагаемый доход, и норма, по которой"),
+        C("amount", "Сумма уменьшения, тенге", 17, "amount",
+          "сумма, на которую уменьшается налогооблагаемый доход"),
         NOTE,
     ],
     "deposits": [
@@ -539,7 +650,7 @@ TABLES = {
           "стоимость реализованных товаров, работ, услуг без НДС"),
         RATE,
         C("vat", "Сумма НДС, тенге", 16, "amount",
-          "сумма налога по счету-фактуре"),
+          "сумма налога по ЭСФ"),
         C("gross", "Стоимость с НДС, тенге", 17, "amount",
           "рассчитывается", "{net}+{vat}"),
         NOTE,
@@ -566,7 +677,7 @@ TABLES = {
         NO,
         C("date", "Дата оборота по реализации", 13, "date",
           "дата совершения оборота по реализации (ДД.ММ.ГГГГ)"),
-        C("document", "Счет-фактура, накладная, акт (номер, дата)", 22,
+        C("document", "ЭСФ, накладная, акт (номер, дата)", 22,
           "text", "документ, подтверждающий реализацию"),
         C("partner", "Покупатель (наименование)", 24, "text",
           "наименование или фамилия, имя, отчество покупателя"),
@@ -592,11 +703,14 @@ TABLES = {
           "идентификационный номер поставщика (12 цифр)"),
         GOODS,
         C("net", "Стоимость без НДС, тенге", 17, "amount",
-          "стоимость приобретенных товаров, работ, услуг по счету-фактуре"),
-        C("vat", "Сумма НДС по счету-фактуре, тенге", 16, "amount",
-          "сумма налога по счету-фактуре"),
+          "стоимость приобретенных товаров, работ, услуг по ЭСФ"),
+        C("vat", "Сумма НДС по ЭСФ, тенге", 16, "amount",
+          "сумма налога по ЭСФ"),
         C("offset", "НДС, относимый в зачет, тенге", 16, "amount",
-          "сумма налога, которая относится в зачет в налоговом периоде"),
+          "сумма налога, которая относится в зачет в налоговом периоде; "
+          "по приобретениям для облагаемого и освобожденного оборота "
+          "одновременно не заполняется: их налог относится в зачет по "
+          "удельному весу в регистре 2.10"),
         NOTE,
     ],
     "vat_import_eaeu": [
@@ -610,7 +724,10 @@ TABLES = {
           "наименование поставщика"),
         C("country", "Государство — член ЕАЭС", 14, "text",
           "государство, с территории которого ввезены товары"),
-        GOODS,
+        C("content", "Товары", 20, "text", "наименование товаров"),
+        C("code", "Код ТН ВЭД", 12, "id",
+          "код товара по единой Товарной номенклатуре внешнеэкономической "
+          "деятельности ЕАЭС"),
         C("net", "Стоимость импортированных товаров, тенге", 17, "amount",
           "облагаемый импорт по заявлению"),
         C("vat", "Сумма НДС, уплаченная по заявлению, тенге", 16, "amount",
@@ -629,7 +746,10 @@ TABLES = {
           "наименование поставщика"),
         C("country", "Страна отправления", 14, "text",
           "государство, из которого ввезены товары"),
-        GOODS,
+        C("content", "Товары", 20, "text", "наименование товаров"),
+        C("code", "Код ТН ВЭД", 12, "id",
+          "код товара по единой Товарной номенклатуре внешнеэкономической "
+          "деятельности ЕАЭС"),
         C("net", "Стоимость товаров для целей НДС, тенге", 17, "amount",
           "облагаемый импорт по декларации на товары"),
         C("vat", "НДС, уплаченный при импорте, тенге", 16, "amount",
@@ -658,6 +778,9 @@ TABLES = {
           "исчисленная сумма налога"),
         C("payment", "Платежный документ об уплате НДС (номер, дата)", 20,
           "text", "документ об уплате налога в бюджет"),
+        C("offset", "НДС, относимый в зачет, тенге", 16, "amount",
+          "уплаченная сумма налога за нерезидента, которая относится в "
+          "зачет в налоговом периоде"),
         NOTE,
     ],
     "vat_adjust_sales": [
@@ -666,6 +789,8 @@ TABLES = {
         C("reason", "Основание корректировки (возврат, скидка, списание "
           "дебиторской задолженности)", 26, "text",
           "причина, по которой изменяется облагаемый оборот"),
+        C("original", "Регистрационный номер исходного ЭСФ", 20, "id",
+          "номер электронного счета-фактуры, который корректируется"),
         C("esf", "Регистрационный номер ЭСФ (дополнительного, "
           "исправленного)", 24, "id",
           "номер электронного счета-фактуры, которым оформлена "
@@ -704,8 +829,10 @@ TABLES = {
           "«минус»"),
         NOTE,
     ],
-    # The proportional method: one row a month; the totals row gives the
-    # share of the tax period and the VAT offset by it.
+    # The proportional method: a row for each month of the quarter; the
+    # share and the VAT offset by it are computed once, for the period,
+    # from the totals (RESULTS), so no column of monthly offsets can
+    # disagree with the period's.
     "vat_share": [
         NO,
         C("month", "Месяц", 11, "text", "месяц налогового периода"),
@@ -715,14 +842,10 @@ TABLES = {
           "освобожденный от НДС оборот за месяц"),
         C("total", "Общий оборот, тенге", 17, "amount", "рассчитывается",
           "{taxable}+{exempt}"),
-        C("share", "Удельный вес облагаемого оборота", 14, "share",
-          "рассчитывается",
-          "IF({total}=0,0,{taxable}/{total})"),
         C("mixed", "НДС по приобретениям для обоих видов оборота, тенге",
           17, "amount", "налог по товарам, работам, услугам, используемым "
-          "и в облагаемом, и в освобожденном обороте"),
-        C("offset", "НДС в зачет по удельному весу, тенге", 16, "amount",
-          "рассчитывается", "{mixed}*{share}"),
+          "и в облагаемом, и в освобожденном обороте (в регистре 2.4 в "
+          "зачет не отнесен)"),
         NOTE,
     ],
     "vat_not_offset": [
@@ -744,26 +867,21 @@ TABLES = {
           "сумма налога"),
         NOTE,
     ],
-    # The VAT summary: a row for each detail register, the VAT charged and
-    # the VAT offset in columns of their own, so that each total means one
-    # thing.
-    "vat_summary": [
-        NO,
-        C("register", "Налоговый регистр (номер формы)", 14, "text",
-          "номер формы детализирующего налогового регистра"),
-        C("indicator", "Наименование показателя", 40, "text",
-          "показатель детализирующего регистра"),
-        C("line", "Строка декларации 300.00", 14, "id",
-          "строка декларации, в которую переносится показатель"),
-        C("turnover", "Оборот (стоимость), тенге", 17, "value",
-          "итог графы оборота или стоимости детализирующего регистра; "
-          "обороты разных видов в общий итог не складываются"),
+    # The VAT summary, in sections (SECTIONED): the VAT charged, the VAT
+    # offset and, apart from every total, what is shown for information;
+    # the VAT to pay is computed from the two totals (RESULTS).
+    "vat_summary": _vat_summary(
         C("charged", "НДС начисленный, тенге", 16, "amount",
-          "итог графы начисленного налога детализирующего регистра"),
+          "итог графы начисленного налога детализирующего регистра, "
+          "названной в строке")),
+    "vat_summary_offset": _vat_summary(
         C("offset", "НДС в зачет, тенге", 16, "amount",
-          "итог графы налога в зачет детализирующего регистра"),
-        NOTE,
-    ],
+          "итог графы налога в зачет детализирующего регистра, названной в "
+          "строке")),
+    "vat_summary_info": _vat_summary(
+        C("info", "Сумма НДС для сведений (в расчет не входит), тенге", 18,
+          "value", "итог графы налога детализирующего регистра, названной "
+          "в строке; ни в какой итог не входит")),
     # Payroll, one table per sheet, the columns in the order of the
     # calculation: income, pension contributions and medical insurance
     # contributions withheld, deductions, taxable income, individual
@@ -773,21 +891,25 @@ TABLES = {
         C("month", "Месяц", 11, "text", "месяц налогового периода"),
         C("people", "Число работников", 11, "qty",
           "число физических лиц, которым начислен доход"),
-        INCOME, OPV, VOSMS, DEDUCTIONS, TAXABLE, IPN,
+        INCOME, NONTAXABLE, OPV, VOSMS, DEDUCTIONS, TAXABLE, IPN,
         SN_BASE, SN, SO, SN_PAYABLE, OPPV, OPVR, OOSMS,
         NOTE,
     ],
     "payroll_ipn": [
         NO, MONTH, TAB, PERSON, PERSON_ID,
-        INCOME, OPV, VOSMS, DEDUCTIONS, TAXABLE, IPN,
+        INCOME, NONTAXABLE, OPV, VOSMS, DEDUCTIONS, TAXABLE, YEAR_TO_DATE,
+        RATE, IPN,
         NOTE,
     ],
     "payroll_pension": [
         NO, MONTH, TAB, PERSON, PERSON_ID,
-        C("base", "Доход для исчисления взносов и отчислений, тенге", 15,
-          "amount", "доход работника, с которого исчисляются взносы и "
-          "отчисления"),
-        OPV, OPPV, OPVR, VOSMS, OOSMS,
+        INCOME,
+    ] + _payments("employee") + [
+        C("withheld", "Итого удержано из дохода работника, тенге", 16,
+          "amount", "рассчитывается", "{opv}+{vosms}"),
+    ] + _payments("employer") + [
+        C("employer", "Итого за счет средств работодателя, тенге", 16,
+          "amount", "рассчитывается", "{oppv}+{opvr}+{oosms}"),
         NOTE,
     ],
     "payroll_social": [
@@ -808,20 +930,34 @@ TABLES = {
           "дата)", 20, "text", "реквизиты договора"),
         C("act", "Акт выполненных работ, оказанных услуг (номер, дата)",
           20, "text", "документ, по которому начислен доход"),
-        INCOME, OPV, VOSMS, DEDUCTIONS, TAXABLE, IPN, SO,
+        INCOME, NONTAXABLE, OPV, VOSMS, DEDUCTIONS, TAXABLE, YEAR_TO_DATE,
+        RATE, IPN, SO,
         NOTE,
     ],
     # The reference sheet of the payroll register 200.02.
     "staff": [
         NO,
         C("tab", "Табельный номер", 11, "id", "табельный номер работника"),
-        C("person", "Фамилия, имя, отчество", 30, "text",
+        C("person", "Фамилия, имя, отчество", 26, "text",
           "фамилия, имя, отчество"),
         C("person_id", "ИИН", 15, "id",
           "индивидуальный идентификационный номер (12 цифр)"),
-        C("position", "Должность", 24, "text", "должность"),
+        C("position", "Должность", 18, "text", "должность"),
         C("hired", "Дата приема", 12, "date", "ДД.ММ.ГГГГ"),
         C("left", "Дата увольнения", 13, "date", "ДД.ММ.ГГГГ"),
+        # The statuses that change how a worker's payments are computed.
+        C("pensioner", "Пенсионер (документ, дата)", 14, "text",
+          "пенсионное удостоверение или иной документ; пусто, если не "
+          "пенсионер"),
+        C("disability", "Инвалидность (группа, срок, документ)", 16, "text",
+          "группа и срок инвалидности по справке; пусто, если нет"),
+        C("nonresident", "Нерезидент (страна, документ)", 14, "text",
+          "государство резидентства и подтверждающий документ; пусто для "
+          "резидента"),
+        C("hazardous", "Работа с вредными условиями труда (ОППВ)", 16,
+          "text", "профессия (должность), за которую уплачиваются "
+          "обязательные профессиональные пенсионные взносы; пусто, если "
+          "нет"),
         NOTE,
     ],
     "transport": [
@@ -878,11 +1014,18 @@ TABLES = {
           "объем по экологическому разрешению на налоговый период"),
         C("volume", "Фактический объем за период", 14, "qty",
           "фактический объем эмиссий"),
+        # Computed only once both volumes are typed, so that an empty row
+        # shows nothing.
+        C("within", "Объем в пределах норматива (лимита), база платы", 15,
+          "qty", "рассчитывается",
+          'IF(COUNT({volume},{norm})<2,"",MIN({volume},{norm}))'),
         C("above", "Объем сверх норматива (лимита)", 14, "qty",
-          "рассчитывается", "MAX({volume}-{norm},0)"),
+          "рассчитывается",
+          'IF(COUNT({volume},{norm})<2,"",MAX({volume}-{norm},0))'),
         RATE,
         C("amount", "Сумма платы, тенге", 16, "amount",
-          "исчисленная сумма платы"),
+          "исчисленная сумма платы по ставкам для объема в пределах "
+          "норматива (лимита) и сверх него"),
         NOTE,
     ],
     "summary": [
@@ -925,17 +1068,83 @@ TABLES["property"] = [
     NOTE,
 ]
 
-Section = collections.namedtuple("Section", "title columns rows")
+# A section of a register sheet: its title (or None), columns, number of
+# entry rows, the texts written into them in advance ({(row, column key):
+# text}), whether it ends in a totals row (a section for information
+# stands outside every total) and the label of that row.
+Section = collections.namedtuple(
+    "Section", "title columns rows prefill totalled total_label")
+
+# Which columns of each VAT register the summary 2.12 takes, and into which
+# of its sections: (section, register, indicator, turnover column, amount
+# column).  The sections "charged" and "offset" make the VAT to pay; the
+# VAT on imports enters only the offset, through the registers' own offset
+# columns (2.5 is paid with form 328.00, 2.6 at customs); the apportioned
+# offset of 2.10 is its result, not a column; "info" reaches no total.
+VAT_CARRIED = [
+    ("charged", 1, "НДС, начисленный по облагаемому обороту", "net", "vat"),
+    ("charged", 8, "Корректировка начисленного НДС (+, −)", "net", "vat"),
+    ("charged", 7, "НДС за нерезидента, подлежащий уплате", "net", "vat"),
+    ("offset", 4, "НДС по приобретениям, относимый в зачет (без "
+     "приобретений для облагаемого и освобожденного оборота одновременно)",
+     "net", "offset"),
+    ("offset", 5, "НДС по импорту товаров из государств — членов ЕАЭС, "
+     "уплаченный по заявлениям (форма 328.00), в зачет", "net", "offset"),
+    ("offset", 6, "НДС, уплаченный при импорте товаров на таможне, в зачет",
+     "net", "offset"),
+    ("offset", 7, "НДС, уплаченный за нерезидента, в зачет", "net",
+     "offset"),
+    ("offset", 10, "НДС по приобретениям для облагаемого и освобожденного "
+     "оборота, в зачет по удельному весу", None, "offset"),
+    ("offset", 9, "Корректировка НДС, отнесенного в зачет (+, −)", "net",
+     "vat"),
+    ("info", 2, "Оборот по реализации по нулевой ставке", "net", None),
+    ("info", 3, "Освобожденный от НДС оборот", "net", None),
+    ("info", 11, "НДС по приобретениям, не относимый в зачет", None, "vat"),
+]
+VAT_PARTS = {"charged": "vat_summary", "offset": "vat_summary_offset",
+             "info": "vat_summary_info"}
 
 # Tables whose sheet holds several sections, each with columns of its own:
-# (section title, table key, entry rows).
+# (section title, table key, entry rows, totalled).
 SECTIONED = {
     "disposal": [
-        ("Раздел 1. Выбывшие фиксированные активы", "disposal", 12),
-        ("Раздел 2. Стоимостные балансы групп (подгрупп)", "groups", 6),
+        ("Раздел 1. Выбывшие фиксированные активы", "disposal", 12, True),
+        ("Раздел 2. Стоимостные балансы групп (подгрупп)", "groups", 6,
+         True),
+    ],
+    "vat_summary": [
+        ("Раздел 1. НДС начисленный", "vat_summary", 3, True),
+        ("Раздел 2. НДС, относимый в зачет", "vat_summary_offset", 6, True),
+        ("Раздел 3. Для сведений: в расчет НДС к уплате не входит",
+         "vat_summary_info", 3, False),
     ],
 }
 ENTRY_ROWS = 20
+
+# Rows under the totals that compute a result from them, once for the
+# period: (key, text, formula, kind).  In a formula, {N.key} is the total of
+# column `key` of section N (0 the first) and {key} an earlier result; in
+# the text, {key} is the number of column `key` of the first section.
+RESULTS = {
+    "vat_summary": [
+        ("payable", "НДС к уплате (+) или к уменьшению (−) за налоговый "
+         "период: итог раздела 1 − итог раздела 2", "{0.charged}-{1.offset}",
+         "amount"),
+    ],
+    "vat_share": [
+        ("share", "Удельный вес облагаемого оборота за налоговый период: "
+         "итог графы {taxable} : итог графы {total}",
+         "IF({0.total}=0,0,{0.taxable}/{0.total})", "share"),
+        ("offset", "НДС в зачет по удельному весу за налоговый период: "
+         "итог графы {mixed} × удельный вес (переносится в регистр 2.12)",
+         "{0.mixed}*{share}", "amount"),
+    ],
+}
+
+# Registers kept for a quarter: a row for each month of it.
+QUARTER = ("1-й месяц квартала", "2-й месяц квартала", "3-й месяц квартала")
+QUARTERLY = ("vat_share", "payroll_summary")
 
 # What a register of each table is for and what one row of it holds;
 # {subject} is the declaration line (or lines) the register supports.
@@ -958,10 +1167,22 @@ ABOUT = {
               "один документ о реализации: покупатель, товары, работы, "
               "услуги, доход по данным бухгалтерского учета, корректировка "
               "и доход для целей налогообложения"),
-    "gain": ("Расчет прироста стоимости при реализации имущества для "
-             "{subject}.",
+    "gain": ("Расчет прироста стоимости при реализации имущества, кроме "
+             "ценных бумаг и долей участия (их прирост — в регистре 1.02.2), "
+             "для {subject}; убыток от реализации показывается отдельно и "
+             "прирост не уменьшает.",
              "одна реализация: имущество, даты приобретения и реализации, "
-             "стоимость реализации, стоимость приобретения и прирост"),
+             "стоимость реализации, стоимость приобретения, прирост или "
+             "убыток"),
+    "gain_securities": ("Расчет прироста стоимости при реализации ценных "
+                        "бумаг и долей участия (прирост по иному имуществу "
+                        "— в регистре 1.02.1) для {subject}; убыток от "
+                        "реализации показывается отдельно и прирост не "
+                        "уменьшает.",
+                        "одна реализация ценных бумаг одного выпуска или "
+                        "доли участия: идентификатор, количество, даты, "
+                        "стоимость реализации и приобретения, прирост или "
+                        "убыток"),
     "writeoff": ("Учет списанных обязательств перед кредиторами для "
                  "{subject}.",
                  "одно обязательство: кредитор, основание, даты "
@@ -994,10 +1215,16 @@ ABOUT = {
     "trips": ("Учет расходов на служебные командировки для {subject}.",
               "одна командировка одного работника: приказ, место, даты, "
               "число дней и расходы по видам"),
-    "losses": ("Учет убытков прошлых лет и их переноса для {subject}.",
+    "losses": ("Учет убытков прошлых лет и их переноса для {subject} "
+               "(иные суммы уменьшения — в регистре 1.52.А І).",
                "убыток одного налогового периода: сумма, последний год "
                "переноса, перенесено ранее, переносится в текущем периоде, "
                "не перенесено по истечении срока и остаток"),
+    "reductions": ("Учет сумм, на которые уменьшается налогооблагаемый "
+                   "доход, кроме переносимых убытков (они — в регистре "
+                   "1.52), для {subject}.",
+                   "одна сумма уменьшения: документ, вид уменьшения с его "
+                   "основанием и сумма"),
     "deposits": ("Учет вознаграждений по банковским вкладам для {subject}.",
                  "одно начисление вознаграждения по одному договору вклада"),
     "grants": ("Учет полученных грантов и их использования для {subject}.",
@@ -1068,36 +1295,44 @@ ABOUT = {
                           "изменение стоимости и НДС в зачет"),
     "vat_share": ("Расчет удельного веса облагаемого оборота и НДС, "
                   "относимого в зачет пропорциональным методом, для "
-                  "{subject}; строка «Итого» дает удельный вес и НДС в "
-                  "зачет за налоговый период.",
-                  "один месяц налогового периода: облагаемый и "
-                  "освобожденный обороты, удельный вес и НДС в зачет по "
-                  "нему"),
+                  "{subject}: обороты по месяцам квартала, удельный вес и "
+                  "НДС в зачет — один раз за налоговый период, по итогам "
+                  "квартала (строки под строкой «Итого за квартал»).",
+                  "один месяц квартала: облагаемый и освобожденный "
+                  "обороты и НДС по приобретениям для обоих видов оборота"),
     "vat_not_offset": ("Учет НДС по приобретениям, который не относится в "
                        "зачет, и того, куда он отнесен, для {subject}.",
                        "одно приобретение: документ, поставщик, причина, по "
                        "которой НДС не относится в зачет, и сумма"),
     "vat_summary": ("Свод показателей детализирующих регистров по НДС для "
-                    "{subject}: начисленный НДС и НДС в зачет в своих "
-                    "графах, каждый показатель со строкой декларации.",
-                    "один детализирующий регистр: показатель, строка "
-                    "декларации, оборот, начисленный НДС и НДС в зачет"),
+                    "{subject}: раздел 1 — НДС начисленный, раздел 2 — НДС "
+                    "в зачет, НДС к уплате (к уменьшению) — их разность; "
+                    "раздел 3 — обороты без НДС и НДС, не относимый в "
+                    "зачет, для сведений, вне всех итогов. Каждая строка "
+                    "называет графы детализирующего регистра, из которых "
+                    "переносится показатель.",
+                    "один показатель одного детализирующего регистра: "
+                    "строка декларации, оборот и сумма НДС"),
     "payroll_summary": ("Учет доходов работников, индивидуального "
                         "подоходного налога, социального налога, "
                         "социальных отчислений, пенсионных взносов и "
                         "взносов и отчислений на медицинское страхование "
-                        "для {subject}: свод по месяцам налогового периода "
+                        "для {subject}: свод по трем месяцам квартала "
                         "(лист «Налог.рег.200.00»), ИПН по работникам (лист "
                         "«Налог.рег.200.01»), социальный налог и социальные "
                         "отчисления по работникам (лист «Налог.рег.200.03»).",
                         "один месяц налогового периода (лист "
                         "«Налог.рег.200.00») или доход одного работника за "
                         "один месяц (другие листы), графы в порядке расчета"),
-    "payroll_pension": ("Учет обязательных пенсионных взносов (ОПВ, ОППВ, "
-                        "ОПВР) и взносов и отчислений на обязательное "
-                        "социальное медицинское страхование по работникам "
-                        "для {subject}; лист «Справочники» — список "
-                        "работников.",
+    "payroll_pension": ("Учет обязательных пенсионных взносов и взносов и "
+                        "отчислений на обязательное социальное медицинское "
+                        "страхование по работникам для {subject}, каждый "
+                        "платеж со своей базой: удержанные из дохода "
+                        "работника (ОПВ, ВОСМС) отдельно от уплачиваемых "
+                        "за счет средств работодателя (ОППВ, ОПВР, ООСМС); "
+                        "лист «Справочники» — список работников с их "
+                        "статусами (пенсионер, инвалидность, нерезидент, "
+                        "вредные условия труда).",
                         "доход одного работника за один месяц и взносы и "
                         "отчисления с него"),
     "payroll_contracts": ("Учет доходов физических лиц по договорам "
@@ -1124,7 +1359,8 @@ ABOUT = {
                   "объемами сверх них.",
                   "одно вещество (вид отходов) одного источника: "
                   "разрешение, норматив (лимит), фактический объем, объем "
-                  "сверх норматива и сумма платы"),
+                  "в пределах норматива (база платы), объем сверх "
+                  "норматива и сумма платы"),
 }
 
 # Tables of the 100.00 registers whose line has a table of its own; the
@@ -1190,7 +1426,7 @@ REGISTERS = [
     # Form 100.00, page "НР 100" of the catalogue.
     _cit(1, "1.01", "100.00.001"),
     _cit(2, "1.02.1", "100.00.002"),
-    _cit(3, "1.02.2", "100.00.002", extra=SPARE),
+    _cit(3, "1.02.2", "100.00.002", extra=SPARE, table="gain_securities"),
     _cit(4, "1.03", "100.00.003"),
     _cit(5, "1.04", "100.00.004"),
     _cit(6, "1.06", "100.00.006"),
@@ -1237,7 +1473,7 @@ REGISTERS = [
     _cit(40, "1.50", "100.00.050"),
     _cit(41, "1.52", "100.00.052"),
     _cit(42, "1.52.А І", "100.00.052", label="Форма 1.52.А І",
-         sheet="100.00.052 "),
+         sheet="100.00.052 ", table="reductions"),
 
     # Appendix 100.10, page "НР 100.10".
     _app(43, "1.10.01", "100.10.001"),
@@ -1256,10 +1492,13 @@ REGISTERS = [
     _app(54, "1.10.14.1", "100.10.014", shown="1.10.14.1–1.10.14.10",
          combined=tuple("1.10.14.%d" % n for n in range(1, 11))),
     _app(55, "1.10.14.11", "100.10.014"),
+    # The part 100.10.014.16 (register 1.10.14.16) is kept with line
+    # 100.10.009 in DOC51 only, so that it is subtotalled once.
     _app(56, "1.10.14.12", "100.10.014", sheet="100.10.014 ",
-         shown="1.10.14.12–1.10.14.18 и 1.10.14.21",
-         combined=tuple("1.10.14.%d" % n for n in (12, 13, 14, 15, 16, 17,
-                                                    18, 21))),
+         shown="1.10.14.12–1.10.14.15, 1.10.14.17, 1.10.14.18 и "
+         "1.10.14.21",
+         combined=tuple("1.10.14.%d" % n for n in (12, 13, 14, 15, 17, 18,
+                                                    21))),
     _app(57, "1.10.14.19", "100.10.014", label="Форма 1.10.14 ХІХ",
          sheet="100.10.001"),
     _app(58, "1.10.14.20", "100.10.014", label="Форма 1.14.ХХ",
@@ -1368,12 +1607,36 @@ def _with_line_column(reg, columns):
 def sections_of(reg, sheet=None):
     """The sections of a register sheet (see the module docstring)."""
     key = _table_key(reg, sheet)
+    if key == "vat_summary":
+        return [Section(title, list(TABLES[table]), rows,
+                        _vat_summary_rows(part), totalled, "Итого")
+                for (title, table, rows, totalled), part
+                in zip(SECTIONED[key], ("charged", "offset", "info"))]
     if key in SECTIONED:
         return [Section(title, _with_line_column(reg, list(TABLES[table])),
-                        rows) for title, table, rows in SECTIONED[key]]
+                        rows, {}, totalled, "Итого по разделу")
+                for title, table, rows, totalled in SECTIONED[key]]
     columns = _with_line_column(reg, list(TABLES[key]))
-    return [Section(None, columns,
-                    len(reg["details"]) if reg["details"] else ENTRY_ROWS)]
+    if key in QUARTERLY:
+        prefill = {(i, "month"): month for i, month in enumerate(QUARTER)}
+        return [Section(None, columns, len(QUARTER), prefill, True,
+                        "Итого за квартал")]
+    if reg["details"]:
+        return [Section(None, columns, len(reg["details"]),
+                        _summary_rows(reg), True, "Итого")]
+    return [Section(None, columns, ENTRY_ROWS, {}, True, "Итого")]
+
+
+def results_of(reg, sheet=None):
+    """The result rows under a sheet's totals (see RESULTS), their texts
+    with the columns' numbers."""
+    results = RESULTS.get(_table_key(reg, sheet), [])
+    if not results:
+        return []
+    numbers = {c.key: i for i, c in enumerate(
+        sections_of(reg, sheet)[0].columns, 1)}
+    return [(key, text.format(**numbers), formula, kind)
+            for key, text, formula, kind in results]
 
 
 def columns_of(reg, sheet=None):
@@ -1398,7 +1661,11 @@ def tables_of(reg, sheet):
 def formula_text(columns, column):
     """A formula column's rule in words, with the columns' numbers."""
     number = {c.key: str(i) for i, c in enumerate(columns, 1)}
-    formula = column.formula
+    return _formula_words(column.formula, number)
+
+
+def _formula_words(formula, number):
+    """A formula in words; number: {key: its name, e.g. a column number}."""
 
     def words(text):
         for key in sorted(number, key=len, reverse=True):
@@ -1414,6 +1681,14 @@ def formula_text(columns, column):
         return ("сумма граф %s–%s, деленная на %s; незаполненная графа "
                 "считается равной нулю" % (number[first], number[last],
                                            divisor))
+    if formula.startswith("IF(COUNT("):
+        inputs, rest = formula[len("IF(COUNT("):].split(")<2,\"\",", 1)
+        names = " и ".join(words(key) for key in inputs.split(","))
+        return "%s; рассчитывается, когда заполнены %s" % (
+            _formula_words(rest[:-1], number), names.replace("графа", "графы", 1).replace(" и графа", " и"))
+    if formula.startswith("MIN("):
+        a, b = formula[len("MIN("):-1].split(",")
+        return "меньшая из величин: %s или %s" % (words(a), words(b))
     if formula.startswith("IF("):
         test, zero, value = formula[len("IF("):-1].split(",")
         return "%s; 0, если %s" % (words(value),
@@ -1439,13 +1714,18 @@ def title_of(reg):
         parts = [_line_phrase(line) if _is_line(line)
                  else "приложению %s" % line for line in lines]
         word = "строкам" if len(parts) > 1 else "строке"
-        return "%s к %s %s" % (head, word, " и ".join(parts))
+        title = "%s к %s %s" % (head, word, " и ".join(parts))
+        # Registers that share a line say which part of it each keeps.
+        if ": " in reg["subject"] and not is_summary(reg):
+            title += "; " + reg["subject"].split(": ", 1)[1]
+        return title
     if reg["form"] == "300.00":
         if is_summary(reg):
             return ("%s по налогу на добавленную стоимость (форма 300.00)"
                     % head)
-        return ("%s по налогу на добавленную стоимость: %s (форма 300.00)"
-                % (head, reg["subject"]))
+        return ("%s по налогу на добавленную стоимость: %s (форма 300.00); "
+                "в сводный регистр 2.12 переносятся: %s"
+                % (head, reg["subject"], vat_carried_text(reg)))
     if reg["form"] == "200.00":
         forms = ", ".join(lines)
         return ("%s по индивидуальному подоходному налогу и социальному "
@@ -1466,18 +1746,109 @@ def sheet_title(reg, sheet):
     return title_of(reg)
 
 
-def summary_rows(reg):
-    """What a summary register lists in advance: {(row, column key): text}
-    for its detail registers."""
+def column_number(reg, key, sheet=None):
+    """The number of column `key` as printed (1 the first)."""
+    for section in sections_of(reg, sheet):
+        for i, column in enumerate(section.columns, 1):
+            if column.key == key:
+                return i, column
+    raise KeyError("%s has no column %r" % (reg["number"], key))
+
+
+def _by_number(number):
+    return next(r for r in REGISTERS if r["number"] == number)
+
+
+def _vat_summary_rows(part):
+    """The rows of one section of the VAT summary: each detail register
+    with the columns it carries."""
+    rows = {}
+    for i, (_, n, text, turnover, amount) in enumerate(
+            c for c in VAT_CARRIED if c[0] == part):
+        reg = _by_number("2.%d" % n)
+        rows[(i, "register")] = reg["number"]
+        rows[(i, "indicator")] = "%s (%s)" % (text, carried_columns(
+            reg, turnover, amount))
+    return rows
+
+
+def carried_columns(reg, turnover, amount):
+    """Names the columns of a VAT register that the summary takes."""
+    numbers, rows = [], []
+    for key in (turnover, amount):
+        if key is None:
+            continue
+        if any(k == key for k, *_ in results_of(reg)):
+            rows.append("строка «%s»" % next(
+                t for k, t, *_ in results_of(reg) if k == key).split(":")[0])
+        else:
+            numbers.append(str(column_number(reg, key)[0]))
+    names = (["итоги граф " + " и ".join(numbers)] if len(numbers) > 1
+             else ["итог графы " + numbers[0]] if numbers else []) + rows
+    return " и ".join(names)
+
+
+def vat_carried_text(reg):
+    """What the summary 2.12 takes from a VAT register, for its title."""
+    found = []
+    for part, n, _, turnover, amount in VAT_CARRIED:
+        if "2.%d" % n != reg["number"]:
+            continue
+        where = {"charged": "в раздел 1 (НДС начисленный)",
+                 "offset": "в раздел 2 (НДС в зачет)",
+                 "info": "в раздел 3 (для сведений)"}[part]
+        found.append("%s — %s" % (carried_columns(reg, turnover, amount),
+                                  where))
+    return "; ".join(found)
+
+
+# A part of a line kept in a register of its own number: the register
+# that subtotals it.
+SUBLINE_REGISTERS = {"100.10.014.16": "1.10.14.16"}
+
+
+def where_kept(number):
+    """(register file, subtotal) that keeps detail register `number`: the
+    subtotal is the line or register of a combined register to carry, or
+    None where the register's total is carried."""
+    for reg in REGISTERS:
+        if reg["number"] == number and not reg["combined"]:
+            return reg, None
+        for choice in reg["combined"]:
+            own = SUBLINE_REGISTERS.get(choice, choice)
+            if own == number:
+                return reg, choice
+        if reg["combined"] and " и " in reg["number"]:
+            for part, choice in zip(reg["number"].split(" и "),
+                                    reg["combined"]):
+                if part == number:
+                    return reg, choice
+    raise KeyError(number)
+
+
+def carried_total(reg):
+    """The column of a detail register that its summary takes: the amount
+    for tax purposes where there is one, else the last money column."""
+    columns = sections_of(reg)[-1].columns
+    keys = [c.key for c in columns if c.kind == "amount"]
+    key = "tax" if "tax" in keys else keys[-1]
+    return column_number(reg, key)
+
+
+def _summary_rows(reg):
+    """What a summary register of form 100.00 lists in advance: a row for
+    each detail register and the total or subtotal it carries."""
     prefill = {}
-    subjects = {r["number"]: r["subject"] for r in REGISTERS}
     for i, number in enumerate(reg["details"]):
         prefill[(i, "register")] = number
-        if reg["form"] == "300.00":
-            detail = subjects[number]
-            prefill[(i, "indicator")] = detail[0].upper() + detail[1:]
+        prefill[(i, "line")] = reg["lines"][0]
+        kept, choice = where_kept(number)
+        n, column = carried_total(kept)
+        if choice:
+            prefill[(i, "indicator")] = (
+                "Подытог «%s», графа %d" % (choice, n))
         else:
-            prefill[(i, "line")] = reg["lines"][0]
+            prefill[(i, "indicator")] = "Итог графы %d" % n
     return prefill
 
 

@@ -145,16 +145,25 @@ DATE_FORMAT = "DD.MM.YYYY"
 VAT = list(range(63, 75))
 PAYROLL = [82, 83, 84]
 # Payroll in the order it is calculated.
-IPN_ORDER = ["Начисленный доход", "(ОПВ)", "(ВОСМС)", "вычеты",
-             "Облагаемый доход", "(ИПН)"]
+IPN_ORDER = ["Начисленный доход", "Корректировка дохода", "(ОПВ)",
+             "(ВОСМС)", "Налоговые вычеты", "Облагаемый доход", "(ИПН)"]
+# The employee's income tax sheets: the income from the start of the year
+# tells which rate a month's income takes.
+IPN_YEAR = ["Облагаемый доход, тенге", "с начала года", "Ставка", "(ИПН)"]
 SOCIAL_ORDER = ["Объект обложения социальным налогом",
                 "Социальный налог исчисленный", "(СО)",
                 "Социальный налог к уплате"]
 TABLE_HEADINGS = [
     ([1], ["Покупатель", "ИИН/БИН покупателя", "по данным бухгалтерского "
            "учета", "Корректировка", "для целей налогообложения"]),
-    ([2, 3], ["Дата приобретения", "Дата реализации", "Стоимость "
-              "реализации", "Стоимость приобретения", "Прирост стоимости"]),
+    ([2], ["Наименование имущества", "Инвентарный номер",
+           "Дата приобретения", "Дата реализации", "Стоимость реализации",
+           "Стоимость приобретения", "Прирост стоимости",
+           "Убыток от реализации"]),
+    ([3], ["Ценная бумага, доля участия", "Идентификатор ценной бумаги",
+           "Количество", "Дата приобретения", "Дата реализации",
+           "Стоимость реализации", "Стоимость приобретения",
+           "Прирост стоимости", "Убыток от реализации"]),
     ([4], ["Кредитор", "ИИН/БИН кредитора", "Дата возникновения",
            "Дата списания", "Сумма списанного обязательства"]),
     ([5], ["Кредитор", "Дата возникновения", "Срок погашения",
@@ -165,7 +174,7 @@ TABLE_HEADINGS = [
     ([8], ["Группа (подгруппа)", "Инвентарный номер", "Дата выбытия",
            "Стоимость реализации"]),
     ([8], ["Группа (подгруппа)", "Стоимостный баланс на начало периода",
-           "Поступило", "Стоимость реализации выбывших",
+           "Поступило", "Последующие расходы", "Стоимость реализации выбывших",
            "Стоимостный баланс до начисления амортизации",
            "Доход от выбытия"]),
     ([9], ["Документ о компенсации", "Плательщик", "Вычет, по которому",
@@ -175,7 +184,8 @@ TABLE_HEADINGS = [
     ([31], ["Работник", "ИИН работника", "Приказ", "Дата выезда",
             "Дата возвращения", "Суточные", "Проезд", "Проживание",
             "Всего"]),
-    ([41, 42], ["Налоговый период убытка", "Последний год переноса",
+    ([42], ["Вид уменьшения", "Сумма уменьшения"]),
+    ([41], ["Налоговый период убытка", "Последний год переноса",
                 "Сумма убытка", "Перенесено в прошлых",
                 "Переносится в текущем", "срок переноса истек",
                 "Остаток убытка"]),
@@ -195,42 +205,51 @@ TABLE_HEADINGS = [
     ([68], ["Дата оборота", "Покупатель", "Основание освобождения",
             "Размер освобожденного оборота"]),
     ([69], ["Регистрационный номер ЭСФ", "Поставщик", "ИИН/БИН поставщика",
-            "Стоимость без НДС", "Сумма НДС по счету-фактуре",
+            "Стоимость без НДС", "Сумма НДС по ЭСФ",
             "НДС, относимый в зачет"]),
     ([70], ["Заявление о ввозе товаров", "Государство — член ЕАЭС",
+            "Товары", "Код ТН ВЭД",
             "Стоимость импортированных товаров", "уплаченная по заявлению",
             "НДС, относимый в зачет"]),
     ([71], ["Декларация на товары", "Дата выпуска", "Страна отправления",
-            "Стоимость товаров", "уплаченный при импорте",
+            "Товары", "Код ТН ВЭД", "Стоимость товаров", "уплаченный при импорте",
             "НДС, относимый в зачет"]),
     ([72], ["Нерезидент", "Страна резидентства", "Договор",
             "Размер облагаемого оборота", "Ставка", "НДС за нерезидента",
-            "Платежный документ"]),
-    ([73], ["Основание корректировки", "ЭСФ", "Покупатель",
+            "Платежный документ", "НДС, относимый в зачет"]),
+    ([73], ["Основание корректировки", "исходного ЭСФ",
+            "ЭСФ (дополнительного", "Покупатель",
             "Корректировка облагаемого оборота", "Корректировка НДС"]),
     ([74], ["Основание корректировки", "ЭСФ", "Поставщик",
             "Корректировка стоимости", "Корректировка НДС в зачет"]),
     ([64], ["Месяц", "Облагаемый оборот", "Освобожденный оборот",
-            "Общий оборот", "Удельный вес", "для обоих видов оборота",
-            "НДС в зачет по удельному весу"]),
+            "Общий оборот", "для обоих видов оборота"]),
     ([65], ["Поставщик", "Причина", "Куда отнесен",
             "не относимая в зачет"]),
     ([66], ["Налоговый регистр", "Наименование показателя",
-            "Строка декларации 300.00", "Оборот", "НДС начисленный",
-            "НДС в зачет"]),
+            "Строка декларации 300.00", "Оборот", "НДС начисленный"]),
+    ([66], ["Налоговый регистр", "Наименование показателя",
+            "Строка декларации 300.00", "Оборот", "НДС в зачет"]),
     # Payroll: a table per sheet.
     ([(82, "Налог.рег.200.00")], ["Месяц", "Число работников"]
      + IPN_ORDER + SOCIAL_ORDER + ["(ОППВ)", "(ОПВР)", "(ООСМС)"]),
     ([(82, "Налог.рег.200.01")], ["Месяц", "Табельный номер", "Работник",
                                   "ИИН"] + IPN_ORDER),
+    ([(82, "Налог.рег.200.01"), (84, "Налог.рег.200.04 ")], IPN_YEAR),
     ([(82, "Налог.рег.200.03")], ["Месяц", "Табельный номер", "Работник",
                                   "ИИН", "Начисленный доход",
                                   "Объект исчисления социальных отчислений"]
      + SOCIAL_ORDER),
+    # Each payment with its own base; what is withheld from the employee
+    # apart from what the employer pays.
     ([(83, "Налог.рег.200.02 ")], ["Месяц", "Табельный номер", "Работник",
-                                   "ИИН", "Доход для исчисления", "(ОПВ)",
-                                   "(ОППВ)", "(ОПВР)", "(ВОСМС)",
-                                   "(ООСМС)"]),
+                                   "ИИН", "Доход для исчисления ОПВ",
+                                   "(ОПВ)", "Доход для исчисления ВОСМС",
+                                   "(ВОСМС)", "Итого удержано из дохода",
+                                   "Доход для исчисления ОППВ", "(ОППВ)",
+                                   "Доход для исчисления ОПВР", "(ОПВР)",
+                                   "Доход для исчисления ООСМС", "(ООСМС)",
+                                   "Итого за счет средств работодателя"]),
     ([(84, "Налог.рег.200.04 ")], ["Месяц", "Физическое лицо", "ИИН",
                                    "Договор гражданско-правового", "Акт"]
      + IPN_ORDER + ["(СО)"]),
@@ -244,11 +263,12 @@ TABLE_HEADINGS = [
             "двигателя", "Месяцев владения", "Ставка", "Сумма налога"]),
     ([86], ["Источник", "Экологическое разрешение",
             "Загрязняющее вещество", "Единица измерения",
-            "Норматив (лимит)", "Фактический объем", "сверх норматива",
-            "Ставка", "Сумма платы"]),
+            "Норматив (лимит)", "Фактический объем",
+            "в пределах норматива", "сверх норматива", "Ставка",
+            "Сумма платы"]),
 ]
 # Registers whose tables must all differ from each other's.
-DISTINCT_TABLES = VAT + [(82, "Налог.рег.200.00"), (82, "Налог.рег.200.01"),
+DISTINCT_TABLES = VAT + [2, 3, 41, 42] + [(82, "Налог.рег.200.00"), (82, "Налог.рег.200.01"),
                          (82, "Налог.рег.200.03"), (83, "Налог.рег.200.02 "),
                          (84, "Налог.рег.200.04 ")]
 # What a register's table must not have: the exempt turnover carries no
@@ -261,8 +281,13 @@ COMBINED = {
     39: ["100.00.046", "100.12"],
     51: ["100.10.009", "100.10.014.16"],
     54: ["1.10.14.%d" % n for n in range(1, 11)],
-    56: ["1.10.14.%d" % n for n in (12, 13, 14, 15, 16, 17, 18, 21)],
+    56: ["1.10.14.%d" % n for n in (12, 13, 14, 15, 17, 18, 21)],
 }
+# A part of a line kept in a register of its own number, which only one
+# combined register may subtotal.
+SAME_PART = {"100.10.014.16": "1.10.14.16"}
+# The check row under the subtotals of a combined register.
+UNASSIGNED = "Не отнесено к строке"
 # The title names every register or line the file holds, as its file name
 # does.
 TITLE_NAMES = {
@@ -277,13 +302,25 @@ SUMMARIES = {
     12: ["1.14.%d" % n for n in range(1, 5)],
     33: ["1.39.1", "1.39.2"],
     53: ["1.10.14.%d" % n for n in range(1, 22)],
-    66: ["2.%d" % n for n in range(1, 12)],
 }
+# The VAT summary 2.12: which detail registers enter the VAT charged, which
+# the VAT offset, and which stand apart from every total.  The VAT to pay
+# is the first total less the second.
+VAT_SUMMARY = (66, {"НДС начисленный": ["2.1", "2.8", "2.7"],
+                    "НДС в зачет": ["2.4", "2.5", "2.6", "2.7", "2.10",
+                                    "2.9"]},
+               ["2.2", "2.3", "2.11"], "НДС к уплате")
+# Every other VAT register says in its title what 2.12 takes from it.
+VAT_CARRIED_TITLE = "в сводный регистр 2.12 переносятся"
 # Sections with a title of their own.
 SECTIONS = {8: ["Выбывшие фиксированные активы",
                 "Стоимостные балансы групп"]}
 # Money columns that do not add up over rows and are not totalled.
-NOT_SUMMED = ("Сумма вклада", "Оборот (стоимость)")
+NOT_SUMMED = ("Сумма вклада", "Оборот (стоимость)",
+              "Облагаемый доход с начала года", "Сумма НДС для сведений")
+# A floored column (MAX) is totalled by summing its rows: the sum of the
+# floors is not the floor of the sums.
+SUM_OF_ROWS = "sum of rows"
 # Within-row formulas: the column whose heading holds the first fragment
 # is computed by the formula, whose {fragments} name other columns
 # ({a}:{b} a range of them); the function computes the same from values,
@@ -292,14 +329,19 @@ ROW_FORMULAS = [
     ("для целей налогообложения",
      "{по данным бухгалтерского учета}+{Корректировка}",
      lambda book, adjust: book + adjust),
-    ("Прирост стоимости", "{Стоимость реализации}-{Стоимость приобретения}",
-     lambda price, cost: price - cost),
+    ("Прирост стоимости",
+     "MAX({Стоимость реализации}-{Стоимость приобретения},0)", SUM_OF_ROWS),
+    ("Убыток от реализации",
+     "MAX({Стоимость приобретения}-{Стоимость реализации},0)", SUM_OF_ROWS),
     ("Остаток на конец периода",
      "{Остаток на начало}+{Создано}-{Использовано}-{Снижение}",
      lambda a, b, c, d: a + b - c - d),
     ("Стоимостный баланс до начисления амортизации",
-     "{на начало периода}+{Поступило}-{Стоимость реализации выбывших}",
-     lambda a, b, c: a + b - c),
+     "{на начало периода}+{Поступило}+{Последующие расходы}-{Стоимость "
+     "реализации выбывших}", lambda a, b, c, d: a + b + c - d),
+    ("Доход от выбытия",
+     "MAX({Стоимость реализации выбывших}-{на начало периода}-{Поступило}"
+     "-{Последующие расходы},0)", SUM_OF_ROWS),
     ("Всего, тенге", "{Суточные}+{Проезд}+{Проживание}+{Прочие расходы}",
      lambda a, b, c, d: a + b + c + d),
     ("Остаток убытка",
@@ -311,10 +353,13 @@ ROW_FORMULAS = [
     ("Стоимость с НДС", "{Размер облагаемого оборота}+{Сумма НДС}",
      lambda net, vat: net + vat),
     ("Облагаемый доход",
-     "{Начисленный доход}-{(ОПВ)}-{(ВОСМС)}-{вычеты}",
-     lambda a, b, c, d: a - b - c - d),
-    ("Социальный налог к уплате", "{Социальный налог исчисленный}-{(СО)}",
-     lambda sn, so: sn - so),
+     "MAX({Начисленный доход}-{Корректировка дохода}-{(ОПВ)}-{(ВОСМС)}-"
+     "{Налоговые вычеты},0)", SUM_OF_ROWS),
+    ("Социальный налог к уплате",
+     "MAX({Социальный налог исчисленный}-{(СО)},0)", SUM_OF_ROWS),
+    ("Итого удержано из дохода", "{(ОПВ)}+{(ВОСМС)}", lambda a, b: a + b),
+    ("Итого за счет средств работодателя", "{(ОППВ)}+{(ОПВР)}+{(ООСМС)}",
+     lambda a, b, c: a + b + c),
     ("Общий оборот", "{Облагаемый оборот}+{Освобожденный оборот}",
      lambda a, b: a + b),
     ("Удельный вес",
@@ -326,8 +371,11 @@ ROW_FORMULAS = [
     # The average of all thirteen dates, a blank counting as 0.
     ("Среднегодовая стоимость", "SUM({на 01.01}:{на конец периода})/13",
      lambda *balances: sum(balances) / 13),
-    ("сверх норматива", "MAX({Фактический объем}-{Норматив (лимит)},0)",
-     None),
+    # Computed once both volumes are typed: an empty row shows nothing.
+    ("в пределах норматива", 'IF(COUNT({Фактический объем},{Норматив '
+     '(лимит)})<2,"",MIN({Фактический объем},{Норматив (лимит)}))', None),
+    ("сверх норматива", 'IF(COUNT({Фактический объем},{Норматив (лимит)})'
+     '<2,"",MAX({Фактический объем}-{Норматив (лимит)},0))', None),
 ]
 # Headings that must not come back: colloquial or cut short.
 FORBIDDEN_HEADINGS = ["Кто оказал помощь", "За какой период",
@@ -348,9 +396,10 @@ LINE_NUMBER = re.compile(r"1\d\d\.\d\d\.\d\d\d(?:\.\d+)?")
 
 
 # BIFF8 formula tokens (class variants of the same token share low bits).
-FUNCTIONS = {0: "COUNT", 1: "IF", 4: "SUM", 5: "AVERAGE", 7: "MAX", 8: "ROW",
-             78: "OFFSET", 345: "SUMIF"}
-OPERATORS = {0x03: "+", 0x04: "-", 0x05: "*", 0x06: "/", 0x0B: "="}
+FUNCTIONS = {0: "COUNT", 1: "IF", 4: "SUM", 5: "AVERAGE", 6: "MIN", 7: "MAX",
+             8: "ROW", 78: "OFFSET", 345: "SUMIF"}
+OPERATORS = {0x03: "+", 0x04: "-", 0x05: "*", 0x06: "/", 0x09: "<",
+             0x0B: "="}
 
 
 def _cell_name(row, col_field):
@@ -379,6 +428,13 @@ def decompile(rpn):
         elif token == 0x1E:
             stack.append(str(struct.unpack_from("<H", rpn, pos + 1)[0]))
             pos += 3
+        elif token == 0x17:                    # tStr
+            count, flags = rpn[pos + 1], rpn[pos + 2]
+            size = count * (2 if flags & 1 else 1)
+            raw = rpn[pos + 3:pos + 3 + size]
+            stack.append('"%s"' % raw.decode("utf-16-le" if flags & 1
+                                             else "latin-1"))
+            pos += 3 + size
         elif token == 0x19:
             if rpn[pos + 1] & 0x10:            # SUM of one argument
                 stack.append("SUM(%s)" % stack.pop())
@@ -454,6 +510,10 @@ class Section:
     def __init__(self, headings, heading_row=0, anchor=0, total=0):
         self.heading_row, self.anchor, self.total = heading_row, anchor, total
         self.headings = [str(v) for v in headings]
+        # Sections may differ in width: the sheet's cells beyond a
+        # section's last heading are not its columns.
+        while self.headings and self.headings[-1] == "":
+            self.headings.pop()
         self.rows = range(anchor + 1, total)
         self._rules = None
 
@@ -574,7 +634,8 @@ def check_totals(c, name, sheet, formulas):
             cell = formulas.get((total, col))
             money = "тенге" in section.headings[col] \
                 and col not in rules and col not in summed
-            if col in summed:
+            if col in summed or col in rules and \
+                    rules[col][1] == SUM_OF_ROWS:
                 want = expected_total(col, anchor, total)
             elif col in rules and rules[col][1] is not None and all(
                     part in summed or part in rules
@@ -612,6 +673,12 @@ def check_row_formulas(c, name, sheet, formulas):
                        _letters(col), (wrong or [0])[0] + 1,
                        wrong and formulas.get((wrong[0], col), ("",))[0],
                        section.formula(col, (wrong or [0])[0])))
+            shown = [row for row in section.rows
+                     if not sheet.format_of(row, col).endswith(";")]
+            c.check(not shown, "%s: column %d (%s): a computed cell of an "
+                    "empty row shows its zero (format %r)" % (
+                        name, col + 1, section.headings[col],
+                        shown and sheet.format_of(shown[0], col)))
             uncached = [row for row in section.rows
                         if formulas.get((row, col), ("", b""))[1]
                         != struct.pack("<d", 0.0)]
@@ -638,11 +705,28 @@ def check_numbers_rows(c, name, sheet):
         if first is None or numbers != section.anchor:
             continue
         unlike = [col for col in range(len(section.headings))
-                  if sheet.sheet.cell_xf_index(numbers, col)
-                  != sheet.sheet.cell_xf_index(first, col)]
+                  if _look(sheet, numbers, col) != _look(sheet, first, col)]
         c.check(not unlike, "%s: the column numbers in row %d are not "
                 "formatted as the entry row below them (columns %s)"
                 % (name, numbers + 1, unlike[:5]))
+        aside = [col + 1 for col in range(len(section.headings))
+                 if sheet.book.xf_list[sheet.sheet.cell_xf_index(
+                     numbers, col)].alignment.hor_align != CENTRE]
+        c.check(not aside, "%s: the column numbers in row %d are not "
+                "centred (columns %s)" % (name, numbers + 1, aside[:5]))
+
+
+CENTRE = 2
+
+
+def _look(sheet, row, col):
+    """What an entry cell looks like apart from its alignment: number
+    format, font, borders and fill (the column numbers are centred)."""
+    xf = sheet.book.xf_list[sheet.sheet.cell_xf_index(row, col)]
+    font = sheet.book.font_list[xf.font_index]
+    return (sheet.book.format_map[xf.format_key].format_str, font.height,
+            font.bold, font.italic, xf.background.pattern_colour_index,
+            xf.border.left_line_style, xf.border.bottom_line_style)
 
 
 def check_subtotals(c, name, sheet, formulas, choices):
@@ -659,9 +743,30 @@ def check_subtotals(c, name, sheet, formulas, choices):
             found[value] = row
     c.check(sorted(found) == sorted(choices), "%s: subtotals for %r, "
             "expected %r" % (name, sorted(found), sorted(choices)))
-    rules = section.rules()
-    for value, row in sorted(found.items()):
+    # Every line or register subtotalled here, listed or not.
+    FOUND_PARTS[name] = sorted(
+        str(sheet.sheet.cell_value(row, line))
+        for row in range(section.total + 1, sheet.sheet.nrows)
+        if re.fullmatch(r"\d+(\.\d+)+", str(sheet.sheet.cell_value(row,
+                                                                   line))))
+    below = [row for row in range(section.total + 1, sheet.sheet.nrows)
+             if str(sheet.sheet.cell_value(row, 0)).startswith(UNASSIGNED)]
+    if c.check(bool(below) and found, "%s: no row %r under the subtotals "
+               "(an entry with a missing or mistyped line would reach no "
+               "subtotal unseen)" % (name, UNASSIGNED)):
+        first, last = min(found.values()), max(found.values())
         for col in section.summed():
+            want = "%s%d-SUM(%s%d:%s%d)" % (
+                _letters(col), section.total + 1, _letters(col), first + 1,
+                _letters(col), last + 1)
+            got = formulas.get((below[0], col), ("",))[0]
+            c.check(got.replace("$", "") == want, "%s: %s%d is %r, "
+                    "expected the total less the subtotals %r"
+                    % (name, _letters(col), below[0] + 1, got, want))
+    rules = section.rules()
+    floored = [col for col in rules if rules[col][1] == SUM_OF_ROWS]
+    for value, row in sorted(found.items()):
+        for col in section.summed() + floored:
             want = "SUMIF(%s,$%s%d,%s)" % (
                 _span(line, section.anchor, section.total), _letters(line),
                 row + 1, _span(col, section.anchor, section.total))
@@ -669,12 +774,71 @@ def check_subtotals(c, name, sheet, formulas, choices):
             c.check(got == want, "%s: subtotal %s%d is %r, expected %r"
                     % (name, _letters(col), row + 1, got, want))
         for col in rules:
-            if rules[col][1] is not None and section.headings[col].endswith(
-                    "тенге"):
+            if rules[col][1] not in (None, SUM_OF_ROWS) and \
+                    section.headings[col].endswith("тенге"):
                 got = formulas.get((row, col), ("",))[0]
                 c.check(got == section.formula(col, row),
                         "%s: subtotal %s%d is %r" % (name, _letters(col),
                                                      row + 1, got))
+
+
+# The lines and registers subtotalled by each combined register, as found.
+FOUND_PARTS = {}
+
+
+def check_parts_once(c):
+    """Each line or register is subtotalled in one combined register only,
+    so that it cannot be carried twice."""
+    where = {}
+    for name, parts in sorted(FOUND_PARTS.items()):
+        for part in parts:
+            where.setdefault(SAME_PART.get(part, part), []).append(
+                "%s (%s)" % (name.split(",")[0], part))
+    twice = {part: files for part, files in where.items() if len(files) > 1}
+    c.check(not twice, "subtotalled in more than one register: %r" % twice)
+
+
+def check_vat_summary(c, name, sheet, formulas):
+    """2.12: each register's row enters only the total its section is for;
+    the rows for information stand outside every total; the VAT to pay is
+    computed from the two totals."""
+    _, entering, apart, result = VAT_SUMMARY
+    col = sheet.column("Налоговый регистр")
+    if not c.check(col is not None, "%s: no column of registers" % name):
+        return
+    rows = {}
+    for row in range(sheet.heading_row + 1, sheet.sheet.nrows):
+        value = str(sheet.sheet.cell_value(row, col))
+        if re.fullmatch(r"2\.\d+", value):
+            rows.setdefault(value, []).append(row)
+    totals = {}
+    for heading, registers in entering.items():
+        for section in sheet.sections:
+            amount = section.column(heading)
+            if amount is None:
+                continue
+            totals[heading] = "%s%d" % (_letters(amount), section.total + 1)
+            inside = sorted(v for v, found in rows.items() for r in found
+                            if r in section.rows)
+            c.check(inside == sorted(registers), "%s: the total %s (%s) "
+                    "takes the rows of %r, expected %r" % (
+                        name, totals[heading], heading, inside,
+                        sorted(registers)))
+        c.check(heading in totals, "%s: no total of %r" % (name, heading))
+    for register in apart:
+        for row in rows.get(register, []):
+            within = [s.total + 1 for s in sheet.sections if row in s.rows]
+            c.check(not within, "%s: the row of %s (row %d) is within the "
+                    "totals of row %s" % (name, register, row + 1, within))
+        c.check(register in rows, "%s: no row for %s" % (name, register))
+    found = sheet.find_row(lambda t: t.startswith(result))
+    if c.check(found is not None and len(totals) == 2,
+               "%s: no row %r computed from the totals" % (name, result)):
+        want = "%s-%s" % (totals["НДС начисленный"], totals["НДС в зачет"])
+        got = [text.replace("$", "") for (r, _), (text, _) in
+               formulas.items() if r == found]
+        c.check(got == [want], "%s: %r is %r, expected %r"
+                % (name, result, got, want))
 
 
 def check_formats(c, name, sheet):
@@ -805,6 +969,11 @@ def check_register_sheet(c, name, doc, book, xsheet, records, measure):
         FOUND_TABLES[key] = tuple(sheet.headings)
     if doc in COMBINED:
         check_subtotals(c, name, sheet, formulas, COMBINED[doc])
+    if doc == VAT_SUMMARY[0]:
+        check_vat_summary(c, name, sheet, formulas)
+    elif doc in VAT:
+        c.check(VAT_CARRIED_TITLE in title, "%s: the title does not say "
+                "what 2.12 takes from it: %r" % (name, title))
     if doc in SUMMARIES:
         col = sheet.column("Налоговый регистр")
         listed = [xsheet.cell_value(r, col) for r in sheet.entry_rows()] \
@@ -1047,7 +1216,8 @@ def computed_rules(headings):
     """{column: (function, operand columns)} of the computed columns that
     are totalled, for the totals after rows are inserted."""
     return {col: (function, operands) for col, (_, function, operands)
-            in Section(headings).rules().items() if function is not None}
+            in Section(headings).rules().items()
+            if function not in (None, SUM_OF_ROWS)}
 
 
 # Property tax: an object acquired in July, 1,300,000 from 01.07 to the
@@ -1058,6 +1228,14 @@ AVERAGE_CASE = (81, "Среднегодовая стоимость", ["на 01.%
                 + ["на конец периода"], ["на 01.%02d" % m
                                          for m in range(1, 7)],
                 1300000.0, 700000.0)
+
+
+# The share register 2.10: the columns typed for three months, and the
+# text of the row that gives the period's offset.
+SHARE_CASE = (64, "Облагаемый оборот", "Освобожденный оборот",
+              "для обоих видов оборота", "НДС в зачет по удельному весу")
+# Import VAT enters the offset only.
+VAT_IMPORTS = ["2.5", "2.6"]
 
 
 def _office_check(c, folder, module, what, run):
@@ -1089,7 +1267,13 @@ def check_insertions(c, folder):
         lambda checker, names: checker.run(
             folder, names, computed_rules,
             {"DOC%d.xls" % n: choices for n, choices in COMBINED.items()},
-            [checker.AverageCase("DOC%d.xls" % doc, *AVERAGE_CASE[1:])]))
+            [checker.AverageCase("DOC%d.xls" % doc, *AVERAGE_CASE[1:])]
+            + [checker.FloorCase("DOC%d.xls" % n) for n in PAYROLL]
+            + [checker.AddsUpCase("DOC%d.xls" % SHARE_CASE[0],
+                                  *SHARE_CASE[1:])]
+            + [checker.VatSummaryCase(
+                "DOC%d.xls" % VAT_SUMMARY[0], VAT_SUMMARY[2], VAT_IMPORTS,
+                "НДС начисленный", "НДС в зачет", VAT_SUMMARY[3])]))
 
 
 def check_printout(c, folder):
@@ -1133,6 +1317,7 @@ def main(assets):
                 "DOC%d and DOC%d do not open with the same lines" % (a, b))
 
     check_distinct_tables(c)
+    check_parts_once(c)
     check_insertions(c, folder)
     check_printout(c, folder)
 

@@ -20,7 +20,9 @@ the generators in tools/.  What is checked:
     stands where rows are dated operations and nowhere in summary, payroll
     or per-object registers;
   - no document states a rate, an article of law or an amount, and no
-    definition is circular ("Сумма налога — исчисленная сумма налога").
+    definition is circular ("Сумма налога — исчисленная сумма налога");
+  - the policy, the rules and the order name the code they follow (of
+    2017) and the code in force from 1 January 2026.
 
 Exits 1 and prints each failure if anything is wrong.
 """
@@ -171,6 +173,20 @@ def workbook(path):
 
 
 # ------------------------------------------------------------- common
+
+# The policy, the order and the rules follow the code of 2017 and say so,
+# and name the code in force from 2026 that a user checks them against.
+LAW_NAMED = (76, 77, 78, 79)
+LAW_FOLLOWED = "от 25 декабря 2017 года № 120-VI"
+LAW_IN_FORCE = ("1 января 2026 года", "от 18 июля 2025 года № 214-VIII")
+
+
+def check_law_named(c, name, lines):
+    text = re.sub(r"\s+", " ", " ".join(lines))
+    for phrase in (LAW_FOLLOWED,) + LAW_IN_FORCE:
+        c.check(phrase in text, "%s: does not say which code it follows "
+                "and which is in force: %r missing" % (name, phrase))
+
 
 def check_law(c, name, lines):
     for pattern, what in FORBIDDEN:
@@ -399,6 +415,8 @@ def check_all(c, texts, pages, folder):
         if not c.check(n in texts, "missing templates/%s" % name):
             continue
         check_law(c, name, texts[n])
+        if n in LAW_NAMED:
+            check_law_named(c, name, texts[n])
         check_definitions(c, name, texts[n])
         if n in MIN_PAGES:
             c.check(pages[n] is not None and pages[n] >= MIN_PAGES[n],

@@ -140,6 +140,8 @@ CASES = [
     ("a rate", add_line(76, "Ставка налога — 12 %."), "rate in per cent"),
     ("an article of law", add_line(79, "Согласно статье 215 кодекса."),
      "article number"),
+    ("the code in force from 2026 not named",
+     replace(78, "214-VIII", "____"), "DOC78.doc: does not say which code"),
     ("an amount", add_line(77, "Порог — 1 000 тенге."), "amount in tenge"),
     ("an amount in МРП", add_line(76, "Не более 25 МРП."), "МРП"),
     ("2022 edition applied from 2018",

@@ -9,7 +9,12 @@ formulas (as when a user inserts a row and does not copy them), yet the
 totals of the computed columns must follow from the totals of their parts.
 The row inserted before the first entry row must look like an entry row,
 and in a register that combines several declaration lines or registers the
-subtotal of each must hold what was typed for it.
+subtotal of each must hold what was typed for it, and the check row under
+them what was typed with a line that is none of them.  Cases typed into
+one file each (check_assets.py lists them): the property tax average, the
+payroll registers (no computed cell below zero), the share register 2.10
+(its columns add up, one offset for the period) and the VAT summary 2.12
+(rows for information reach no total, import VAT never the VAT charged).
 
     /usr/bin/python3 tests/assets/insertion_check.py <assets-dir> [DOC1 ...]
 
@@ -106,9 +111,10 @@ def _totals_rows(sheet, last_row):
             if _text(sheet, 0, r).startswith("Итого")]
 
 
-# What an entry cell looks like, as LibreOffice reports it.
+# What an entry cell looks like, as LibreOffice reports it (its alignment
+# aside: the column numbers it copies are centred).
 LOOK = ("CharHeight", "CharWeight", "CharPosture", "CellBackColor",
-        "NumberFormat", "HoriJustify")
+        "NumberFormat")
 
 
 def _look(cell):
@@ -184,6 +190,35 @@ def check_sheet(doc, sheet, where, computed, choices):
         if choices:
             problems += _read_subtotals(sheet, where, new_total, typed,
                                         choices, headings)
+            problems += _read_unassigned(doc, sheet, where, new_total, typed,
+                                         headings)
+    return problems
+
+
+UNASSIGNED = "Не отнесено к строке"
+UNKNOWN_LINE = "100.00.999"
+
+
+def _read_unassigned(doc, sheet, where, total, typed, headings):
+    """An entry whose line is mistyped reaches no subtotal: the check row
+    under the subtotals shows it."""
+    line = headings.index(LINE_HEADING)
+    rows = [r for r in range(total + 1, total + 40)
+            if _text(sheet, 0, r).startswith(UNASSIGNED)]
+    if not rows:
+        return ["%s: no row «%s» under the subtotals, so an entry with a "
+                "mistyped line reaches no subtotal unseen" % (where,
+                                                              UNASSIGNED)]
+    sheet.getCellByPosition(line, total - 1).setString(UNKNOWN_LINE)
+    doc.calculateAll()
+    problems = []
+    for col in typed:
+        got = sheet.getCellByPosition(col, rows[0]).getValue()
+        if abs(got - BOTTOM) > 1e-9:
+            problems.append("%s: with the line %s typed, «%s» in column %d "
+                            "is %r, expected %r" % (where, UNKNOWN_LINE,
+                                                    UNASSIGNED, col + 1, got,
+                                                    BOTTOM))
     return problems
 
 
@@ -268,6 +303,204 @@ class AverageCase:
                                     self.name, self.result, got,
                                     "typed as 0" if typed_zero
                                     else "left blank", self.want))
+        return problems
+
+
+def _used(sheet):
+    cursor = sheet.createCursor()
+    cursor.gotoEndOfUsedArea(False)
+    address = cursor.getRangeAddress()
+    return address.EndRow, address.EndColumn + 1
+
+
+def _inputs(sheet, row, ncols, headings):
+    """The money cells of a row that a user types in (not computed)."""
+    return [col for col in range(min(ncols, len(headings)))
+            if "тенге" in headings[col]
+            and not _is_formula(sheet.getCellByPosition(col, row))]
+
+
+class FloorCase:
+    """Every sheet of a payroll register: 100 typed into every money input
+    of the first entry row; no computed cell of that row or of its totals
+    may then be negative (the law floors the taxable income and the tax to
+    pay at zero)."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def run(self, doc, _):
+        problems = []
+        sheets = doc.getSheets()
+        for index in range(sheets.getCount()):
+            sheet = sheets.getByIndex(index)
+            last, ncols = _used(sheet)
+            head = next((r for r in range(last)
+                         if _text(sheet, 0, r) == "№ п/п"), None)
+            totals = _totals_rows(sheet, last)
+            if head is None or not totals:
+                continue
+            headings = [_text(sheet, col, head) for col in range(ncols)]
+            row = head + 2
+            for col in _inputs(sheet, row, ncols, headings):
+                sheet.getCellByPosition(col, row).setValue(100.0)
+            doc.calculateAll()
+            for at in (row, totals[0]):
+                for col in range(ncols):
+                    cell = sheet.getCellByPosition(col, at)
+                    if _is_formula(cell) and cell.getValue() < 0:
+                        problems.append(
+                            "%s, sheet %r: with 100 typed into every input "
+                            "of row %d, %s%d (%s) is %r" % (
+                                self.name, sheet.getName(), row + 1,
+                                _column_name(col), at + 1, headings[col],
+                                cell.getValue()))
+        return problems
+
+
+def _column_name(col):
+    name = ""
+    col += 1
+    while col:
+        col, rest = divmod(col - 1, 26)
+        name = chr(65 + rest) + name
+    return name
+
+
+class AddsUpCase:
+    """The share register: different months typed in; every computed money
+    column adds up to its own total, and the period's offset is the VAT
+    for both kinds of turnover times the period's share."""
+
+    MONTHS = [(100.0, 100.0, 10.0), (0.0, 200.0, 20.0), (300.0, 0.0, 30.0)]
+
+    def __init__(self, name, taxable, exempt, mixed, offset):
+        self.name = name
+        self.fragments = (taxable, exempt, mixed)
+        self.offset = offset
+
+    def run(self, doc, sheet):
+        last, ncols = _used(sheet)
+        head = next(r for r in range(last) if _text(sheet, 0, r) == "№ п/п")
+        headings = [_text(sheet, col, head) for col in range(ncols)]
+        total = _totals_rows(sheet, last)[0]
+        cols = [next(i for i, h in enumerate(headings) if f in h)
+                for f in self.fragments]
+        for i, values in enumerate(self.MONTHS):
+            for col, value in zip(cols, values):
+                sheet.getCellByPosition(col, head + 2 + i).setValue(value)
+        doc.calculateAll()
+        problems = []
+        for col in range(ncols):
+            if "тенге" not in headings[col] or not _is_formula(
+                    sheet.getCellByPosition(col, head + 2)):
+                continue
+            rows = sum(sheet.getCellByPosition(col, r).getValue()
+                       for r in range(head + 2, total))
+            got = sheet.getCellByPosition(col, total).getValue()
+            if abs(rows - got) > 0.005:
+                problems.append("%s: column %d (%s) adds up to %.2f over its "
+                                "rows, but its total is %.2f" % (
+                                    self.name, col + 1, headings[col], rows,
+                                    got))
+        taxable = sum(m[0] for m in self.MONTHS)
+        whole = sum(m[0] + m[1] for m in self.MONTHS)
+        want = sum(m[2] for m in self.MONTHS) * taxable / whole
+        found = [r for r in range(total, last + 1)
+                 if _text(sheet, 0, r).startswith(self.offset)]
+        value = [sheet.getCellByPosition(col, r).getValue()
+                 for r in found for col in range(ncols)
+                 if _is_formula(sheet.getCellByPosition(col, r))]
+        if len(value) != 1 or abs(value[0] - want) > 0.005:
+            problems.append("%s: «%s…» is %r, expected one figure %.2f for "
+                            "the period" % (self.name, self.offset, value,
+                                            want))
+        return problems
+
+
+class VatSummaryCase:
+    """The VAT summary: an amount typed into every input of a row for
+    information reaches no total; import VAT typed into every input of its
+    rows never reaches the VAT charged; the VAT to pay is charged less
+    offset."""
+
+    TYPED = 1000.0
+
+    def __init__(self, name, apart, imports, charged, offset, payable):
+        self.name, self.apart, self.imports = name, apart, imports
+        self.charged, self.offset, self.payable = charged, offset, payable
+
+    def run(self, doc, sheet):
+        last, ncols = _used(sheet)
+        head = next(r for r in range(last) if _text(sheet, 0, r) == "№ п/п")
+        headings = [_text(sheet, col, head) for col in range(ncols)]
+        register = headings.index("Налоговый регистр (номер формы)")
+        rows = {}
+        for r in range(head, last + 1):
+            rows.setdefault(_text(sheet, register, r), []).append(r)
+        formulas = [(r, col) for r in range(head, last + 1)
+                    for col in range(ncols)
+                    if _is_formula(sheet.getCellByPosition(col, r))]
+
+        def totals_of(fragment):
+            """Totals cells of the columns whose heading has `fragment`
+            (each section has its own heading row)."""
+            found = []
+            for r, col in formulas:
+                above = max((h for h in range(head, r)
+                             if _text(sheet, 0, h) == "№ п/п"), default=head)
+                if fragment in _text(sheet, col, above) and \
+                        _text(sheet, 0, r).startswith("Итого"):
+                    found.append((r, col))
+            return found
+
+        def typed_into(registers):
+            for number in registers:
+                for r in rows.get(number, []):
+                    for col in range(ncols):
+                        cell = sheet.getCellByPosition(col, r)
+                        if not _is_formula(cell) and "тенге" in _text(
+                                sheet, col, max(h for h in range(head, r)
+                                                if _text(sheet, 0, h)
+                                                == "№ п/п")):
+                            cell.setValue(self.TYPED)
+            doc.calculateAll()
+
+        def clear(registers):
+            for number in registers:
+                for r in rows.get(number, []):
+                    for col in range(ncols):
+                        cell = sheet.getCellByPosition(col, r)
+                        if not _is_formula(cell) and cell.getType().value \
+                                == "VALUE":
+                            cell.setString("")
+            doc.calculateAll()
+
+        problems = []
+        for number in self.apart:
+            typed_into([number])
+            reached = ["%s%d" % (_column_name(col), r + 1)
+                       for r, col in formulas
+                       if abs(sheet.getCellByPosition(col, r).getValue())
+                       > 1e-9]
+            if reached:
+                problems.append("%s: an amount typed into the row of %s "
+                                "reaches %s" % (self.name, number,
+                                                ", ".join(reached)))
+            clear([number])
+        typed_into(self.imports)
+        for r, col in totals_of(self.charged):
+            got = sheet.getCellByPosition(col, r).getValue()
+            if abs(got) > 1e-9:
+                problems.append("%s: import VAT typed into the rows of %s "
+                                "reaches the VAT charged (%s%d is %r)" % (
+                                    self.name, ", ".join(self.imports),
+                                    _column_name(col), r + 1, got))
+        clear(self.imports)
+        payable = [r for r in range(head, last + 1)
+                   if _text(sheet, 0, r).startswith(self.payable)]
+        if not payable:
+            problems.append("%s: no row «%s»" % (self.name, self.payable))
         return problems
 
 

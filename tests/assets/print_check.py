@@ -8,6 +8,9 @@ as each sheet's page setup says) and checks the printout:
     page, on one page for each block of columns between its page breaks,
     with its first columns repeated on each; so no page is left holding
     only repeated headings, "Итого" and the signatures;
+  - every printed page of a register sheet carries the sheet's title,
+    whole (so no page of figures is printed without it, and no line of a
+    long title is cut off);
   - the table of the list of registers (DOC77) prints every sheet name
     whole, on one line.
 
@@ -97,6 +100,33 @@ def expected_pages(path):
     return pages, problems
 
 
+def page_titles(path):
+    """The title each printed page must show, page by page: the sheet's
+    title (its third row) on each of the sheet's pages."""
+    book = xlrd.open_workbook(path, formatting_info=True)
+    titles = []
+    for sheet in book.sheets():
+        if sheet.nrows == 0:
+            continue
+        title = next((str(v) for v in sheet.row_values(2) if v != ""), "") \
+            if sheet.nrows > 2 else ""
+        titles += [title] * (1 + len(sheet.vertical_page_breaks))
+    return titles
+
+
+def check_titles(name, pdf, titles):
+    """Each page holds its sheet's title whole (compared without the line
+    breaks and spaces the layout puts in)."""
+    import fitz
+    problems = []
+    for number, (page, title) in enumerate(zip(fitz.open(pdf), titles), 1):
+        printed = "".join(page.get_text("text").split())
+        if "".join(title.split()) not in printed:
+            problems.append("%s: page %d does not print the title %r whole"
+                            % (name, number, title[:80]))
+    return problems
+
+
 def sheet_names(folder, names):
     found = set()
     for name in names:
@@ -140,6 +170,8 @@ def run(folder, names):
                                              SMALLEST_POINTS))
             want, wrong = expected_pages(os.path.join(folder, name))
             problems += wrong
+            problems += check_titles(name, pdf, page_titles(
+                os.path.join(folder, name)))
             if pages != want:
                 problems.append("%s: prints on %d pages, expected %d"
                                 % (name, pages, want))
