@@ -53,7 +53,7 @@ RECT ScreenRect(HWND window) {
 FindBox::FindBox(ui::Form& form, Reveal reveal, OpenEntry open)
     : form_(form),
       reveal_(std::move(reveal)),
-      open_entry_(std::move(open)),
+      openEntry_(std::move(open)),
       edit_(form.Add<ui::Edit>(EditBounds(false), kFindCue)),
       list_(form.Add<ui::ListBox>(ListBounds(false, kEditHeight))),
       searchable_(SearchableEntries()) {
@@ -183,7 +183,7 @@ void FindBox::OpenSelection() {
     if (selected < 0 || selected >= static_cast<int>(matches_.size())) return;
     const CatalogueEntry& entry = *matches_[static_cast<size_t>(selected)];
     Close();
-    open_entry_(entry);
+    openEntry_(entry);
 }
 
 void FindBox::PlaceAwayFrom(HWND button) {

@@ -51,7 +51,7 @@ private:
 
     ui::Form& form_;
     Reveal reveal_;
-    OpenEntry open_entry_;
+    OpenEntry openEntry_;
     ui::Edit& edit_;
     ui::ListBox& list_;
     const std::vector<const CatalogueEntry*> searchable_;

@@ -4,7 +4,8 @@
 #   tools/screenshot.sh OUTPUT.png [PAGE [KEYS...]]
 # PAGE is the tab to bring to the front, 1 to 5 from the left (default 1). Each of KEYS is then
 # pressed as a user would: "key:ctrl+f" presses a key (xdotool's names), anything else is typed.
-# The build folder is $KORVENTA_BUILD_DIR, or build/x64 when that is not set.
+# The build folder is $KORVENTA_BUILD_DIR, or build/x64 when that is not set. KORVENTA_DPI sets
+# the screen density of the prefix first (give that density a prefix of its own: WINEPREFIX).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 output=${1:?usage: tools/screenshot.sh OUTPUT.png [PAGE [KEYS...]]}
@@ -23,6 +24,10 @@ fi
 
 # Inside the session: start the program, wait (bounded) for its window, switch pages with
 # the keyboard as a user would, and take the window's picture.
+if [ -n "${KORVENTA_DPI:-}" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$KORVENTA_DPI" /f >/dev/null 2>&1 </dev/null
+  wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1
+fi
 log=$(mktemp)
 wine "$exe" >"$log" 2>&1 </dev/null &
 program=$!
@@ -35,6 +40,8 @@ for _ in $(seq 150); do
 done
 [ -n "$window" ] || { echo "screenshot: the main window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+# The pointer away from the window, so that no tooltip covers the picture.
+xdotool mousemove 0 0 >/dev/null 2>&1 || true
 sleep 0.5
 for _ in $(seq 2 "$page"); do
   xdotool key --window "$window" ctrl+Tab
