@@ -61,6 +61,7 @@ import struct
 import xlwt
 from xlwt import BIFFRecords, Formula
 
+from register_data import check_formula
 from registers import (REFERENCE_SHEETS, REGISTERS, columns_of, results_of,
                        sections_of, sheet_title)
 
@@ -255,6 +256,7 @@ def _letter(col):
 
 def _row_formula(columns, column, row):
     """The within-row formula of `column` for sheet row `row` (0-based)."""
+    check_formula(column, {other.key for other in columns})
     text = column.formula
     for col, other in enumerate(columns):
         text = text.replace("{%s}" % other.key, "%s%d" % (_letter(col),
