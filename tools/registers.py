@@ -82,20 +82,6 @@ import collections
 import catalogue
 import register_data
 
-# How to add rows so that the totals include them (printed in the rules
-# document); true for the layout make_workbooks.py writes: each total sums
-# everything between the row above the section's first entry row and its
-# own row, whatever rows are inserted in between.
-ADDING_ROWS_RULE = (
-    "Строки добавляются вставкой в любом месте таблицы между строкой с "
-    "номерами граф и строкой «Итого», в том числе перед первой строкой и "
-    "сразу над строкой «Итого»; вставленная строка получает оформление "
-    "строки таблицы, и итоги включают ее автоматически. Графы, "
-    "рассчитываемые по формуле, заполняются копированием формулы из "
-    "соседней строки; их итог рассчитывается по той же формуле из итогов "
-    "граф, от которых они зависят, поэтому он верен и для строки, в "
-    "которую формула не скопирована.")
-
 # The marked blank for a name that is not known.
 BLANK_NAME = "____"
 
