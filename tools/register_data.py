@@ -5,6 +5,10 @@
                   printed: table, key, heading, width, kind, rule, formula
     about.tsv     what a register of each table is for and what one row of
                   it holds: table, purpose, row
+    registers.tsv the register list: a row for each workbook template
+    sections.tsv  the tables printed in sections with columns of their own
+    results.tsv   the rows under the totals that compute a result once
+    carried.tsv   which columns of each VAT register the summary 2.12 takes
 
 The rules are the same for every file: UTF-8, one row a line, fields apart
 by a tab, a line beginning with "#" a comment, blank lines between groups;
@@ -21,12 +25,17 @@ fields leaves out the formula.
 """
 
 import collections
+import json
 import os
 import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 COLUMNS_TSV = os.path.join(HERE, "columns.tsv")
 ABOUT_TSV = os.path.join(HERE, "about.tsv")
+REGISTERS_TSV = os.path.join(HERE, "registers.tsv")
+SECTIONS_TSV = os.path.join(HERE, "sections.tsv")
+RESULTS_TSV = os.path.join(HERE, "results.tsv")
+CARRIED_TSV = os.path.join(HERE, "carried.tsv")
 
 # "no" running number, "text", "id" (identifier kept as text), "date",
 # "amount" (money, totalled), "value" (money not totalled), "qty" (a
@@ -166,3 +175,131 @@ def read_about(tables, path=ABOUT_TSV):
                             % (where, table))
         about[table] = (purpose, row)
     return about
+
+
+def _table(where, table, tables):
+    if table not in tables:
+        raise DataError("%s: no table %r in columns.tsv" % (where, table))
+    return table
+
+
+def _json(where, text, kind):
+    """A list of texts (kind list) or a {text: text} (kind dict) written as
+    JSON; an empty field is an empty one."""
+    if not text:
+        return kind()
+    try:
+        value = json.loads(text)
+    except ValueError as error:
+        raise DataError("%s: %r is not JSON (%s)" % (where, text, error))
+    items = value.items() if isinstance(value, dict) else [
+        ("", item) for item in value] if isinstance(value, list) else None
+    if not isinstance(value, kind) or any(
+            not isinstance(a, str) or not isinstance(b, str) or not b
+            for a, b in items):
+        raise DataError("%s: %r is not a JSON %s of texts" % (
+            where, text, "array" if kind is list else "object"))
+    return value
+
+
+REGISTER_FIELDS = ("doc", "number", "label", "form", "lines", "table",
+                   "sheets", "blank", "shown", "details", "combined",
+                   "tables")
+
+
+def read_registers(tables, path=REGISTERS_TSV):
+    """The register list: a dict a register (registers.py names the
+    fields), in the file's order."""
+    registers, docs, numbers = [], set(), set()
+    # The trailing empty fields of a row may be left off.
+    for where, fields in rows(path, range(7, len(REGISTER_FIELDS) + 1)):
+        fields += [""] * (len(REGISTER_FIELDS) - len(fields))
+        row = dict(zip(REGISTER_FIELDS, fields))
+        if not row["doc"].isdigit() or row["doc"] in docs:
+            raise DataError("%s: the resource number %r is not a number or "
+                            "is taken" % (where, row["doc"]))
+        if not row["number"] or row["number"] in numbers:
+            raise DataError("%s: the register number %r is empty or taken"
+                            % (where, row["number"]))
+        if not row["label"] or not row["form"]:
+            raise DataError("%s: no label or no form" % where)
+        docs.add(row["doc"])
+        numbers.add(row["number"])
+        sheets = _json(where, row["sheets"], list)
+        blank = _json(where, row["blank"], list)
+        own = _json(where, row["tables"], dict)
+        if not sheets or not set(blank) | set(own) <= set(sheets):
+            raise DataError("%s: an empty sheet or a sheet's own table names "
+                            "a sheet the register has not" % where)
+        for table in [row["table"]] + list(own.values()):
+            _table(where, table, tables)
+        registers.append(dict(
+            doc=int(row["doc"]), number=row["number"], label=row["label"],
+            sheets=tuple(sheets), lines=tuple(_json(where, row["lines"], list)),
+            form=row["form"], table=row["table"], blank=tuple(blank),
+            details=tuple(_json(where, row["details"], list)),
+            combined=tuple(_json(where, row["combined"], list)),
+            shown=row["shown"] or row["number"], tables=own))
+    return registers
+
+
+def read_sections(tables, path=SECTIONS_TSV):
+    """{table: [(title, section's table, entry rows, totalled)]}."""
+    sections = {}
+    for where, (table, title, own, count, totalled) in rows(path, (5,)):
+        _table(where, table, tables)
+        _table(where, own, tables)
+        if not count.isdigit() or totalled not in ("yes", "no"):
+            raise DataError("%s: entry rows %r not a number or totalled %r "
+                            "not yes or no" % (where, count, totalled))
+        sections.setdefault(table, []).append(
+            (title, own, int(count), totalled == "yes"))
+    return sections
+
+
+def read_results(tables, sections, path=RESULTS_TSV):
+    """{table: [(key, text, formula, kind)]}; a formula names totals of
+    its sections' columns ({N.key}) and earlier results ({key}), a text
+    the columns of the first section."""
+    results = {}
+    for where, (table, key, text, formula, kind) in rows(path, (5,)):
+        _table(where, table, tables)
+        if kind not in KINDS:
+            raise DataError("%s: unknown kind %r" % (where, kind))
+        own = [t for _, t, _, _ in sections.get(table, [(0, table, 0, 0)])]
+        earlier = [k for k, _, _, _ in results.get(table, [])]
+        for name in formula_keys(formula):
+            section, _, column = name.rpartition(".")
+            if not (column in earlier if not section else
+                    section.isdigit() and int(section) < len(own) and any(
+                        c.key == column for c in tables[own[int(section)]])):
+                raise DataError("%s: the formula %s names {%s}, which is "
+                                "neither a column's total nor an earlier "
+                                "result" % (where, formula, name))
+        for name in formula_keys(text):
+            if not any(c.key == name for c in tables[own[0]]):
+                raise DataError("%s: the text names {%s}, which is not a "
+                                "column of %s" % (where, name, own[0]))
+        results.setdefault(table, []).append((key, text, formula, kind))
+    return results
+
+
+def read_carried(parts, registers, tables, results, path=CARRIED_TSV):
+    """[(section, register number, indicator, turnover column or None,
+    amount column or None)] of the VAT summary; parts: its sections."""
+    carried = []
+    by_number = {reg["number"]: reg for reg in registers}
+    for where, (part, number, text, turnover, amount) in rows(path, (5,)):
+        if part not in parts or number not in by_number:
+            raise DataError("%s: no section %r or no register %r"
+                            % (where, part, number))
+        table = by_number[number]["table"]
+        known = [c.key for c in tables[table]] + [
+            k for k, _, _, _ in results.get(table, [])]
+        for key in (turnover, amount):
+            if key != "-" and key not in known:
+                raise DataError("%s: register %s has no column or result %r"
+                                % (where, number, key))
+        carried.append((part, number, text, None if turnover == "-"
+                        else turnover, None if amount == "-" else amount))
+    return carried

@@ -1,15 +1,18 @@
 # -*- coding: utf-8 -*-
 """The register list: one row per workbook template of the document store.
 
-Everything the generators need to know about a register lives here or in
-the program's catalogue: the workbook writer (make_workbooks.py) and the
+Everything the generators need to know about a register lives in the data
+files beside this module, read by register_data.py (registers.tsv, the
+register list; columns.tsv, the tables' columns; about.tsv, what each is for;
+sections.tsv, results.tsv, carried.tsv), or in the program's catalogue; this
+module puts them together.  The workbook writer (make_workbooks.py) and the
 list of registers in the rules document (make_documents.py) read REGISTERS.
 Button captions, file names and what each register is for (its subject,
 which names its declaration line) are not kept here: they are read from
 catalogue/catalogue.tsv (see catalogue.py), so a workbook's title and its
 button's tooltip say the same.
 
-Row fields (each register is a dict)
+Row fields (each register is a dict; a row of registers.tsv)
     doc      resource number: the file is assets/templates/DOC<doc>.xls
     number   the register's own number as the form label shows it
     label    text of the top row of the first sheet ("Форма 1.01.")
@@ -69,8 +72,8 @@ tables_of(register, sheet) lists the different column sets of a sheet.
 
 Form labels are written as "Форма <number>." with a closing full stop,
 except where the real template set is known to differ (1.14.2, 1.39.1,
-the 1.10.NN series, 1.52.А І, 1.10.14.19, 1.10.14.20, 3.1-3.3, 4.4); those
-are listed explicitly.  A sheet of a 100.00 register is named after the
+the 1.10.NN series, 1.52.А І, 1.10.14.19, 1.10.14.20, 3.1-3.3, 4.4); every
+label is written out in registers.tsv.  A sheet of a 100.00 register is named after the
 declaration line with the register's number (register 1.NN -> line
 100.00.0NN), a 100.10 register likewise (1.10.NN -> 100.10.0NN).  The
 register 1.10.14.19 (DOC57) keeps the sheet name "100.10.001" of the
@@ -136,72 +139,17 @@ def _line_column(choices):
 Section = collections.namedtuple(
     "Section", "title columns rows prefill totalled total_label")
 
-# Which columns of each VAT register the summary 2.12 takes, and into which
-# of its sections: (section, register, indicator, turnover column, amount
-# column).  The sections "charged" and "offset" make the VAT to pay; the
-# VAT on imports enters only the offset, through the registers' own offset
-# columns (2.5 is paid with form 328.00, 2.6 at customs); the apportioned
-# offset of 2.10 is its result, not a column; "info" reaches no total.
-VAT_CARRIED = [
-    ("charged", 1, "НДС, начисленный по облагаемому обороту", "net", "vat"),
-    ("charged", 8, "Корректировка начисленного НДС (+, −)", "net", "vat"),
-    ("charged", 7, "НДС за нерезидента, подлежащий уплате", "net", "vat"),
-    ("offset", 4, "НДС по приобретениям, относимый в зачет (без "
-     "приобретений для облагаемого и освобожденного оборота одновременно)",
-     "net", "offset"),
-    ("offset", 5, "НДС по импорту товаров из государств — членов ЕАЭС, "
-     "уплаченный по заявлениям (форма 328.00), в зачет", "net", "offset"),
-    ("offset", 6, "НДС, уплаченный при импорте товаров на таможне, в зачет",
-     "net", "offset"),
-    ("offset", 7, "НДС, уплаченный за нерезидента, в зачет", "net",
-     "offset"),
-    ("offset", 10, "НДС по приобретениям для облагаемого и освобожденного "
-     "оборота, в зачет по удельному весу", None, "offset"),
-    ("offset", 9, "Корректировка НДС, отнесенного в зачет (+, −)", "net",
-     "vat"),
-    ("info", 2, "Оборот по реализации по нулевой ставке", "net", None),
-    ("info", 3, "Освобожденный от НДС оборот", "net", None),
-    ("info", 11, "НДС по приобретениям, не относимый в зачет", None, "vat"),
-]
-VAT_PARTS = {"charged": "vat_summary", "offset": "vat_summary_offset",
-             "info": "vat_summary_info"}
-
-# Tables whose sheet holds several sections, each with columns of its own:
-# (section title, table key, entry rows, totalled).
-SECTIONED = {
-    "disposal": [
-        ("Раздел 1. Выбывшие фиксированные активы", "disposal", 12, True),
-        ("Раздел 2. Стоимостные балансы групп (подгрупп)", "groups", 6,
-         True),
-    ],
-    "vat_summary": [
-        ("Раздел 1. НДС начисленный", "vat_summary", 3, True),
-        ("Раздел 2. НДС, относимый в зачет", "vat_summary_offset", 6, True),
-        ("Раздел 3. Для сведений: в расчет НДС к уплате не входит",
-         "vat_summary_info", 3, False),
-    ],
-}
+# Tables whose sheet holds several sections, each with columns of its own
+# (sections.tsv): (section title, table key, entry rows, totalled).
+SECTIONED = register_data.read_sections(TABLES)
 ENTRY_ROWS = 20
 
 # Rows under the totals that compute a result from them, once for the
-# period: (key, text, formula, kind).  In a formula, {N.key} is the total of
-# column `key` of section N (0 the first) and {key} an earlier result; in
-# the text, {key} is the number of column `key` of the first section.
-RESULTS = {
-    "vat_summary": [
-        ("payable", "НДС к уплате (+) или к уменьшению (−) за налоговый "
-         "период: итог раздела 1 − итог раздела 2", "{0.charged}-{1.offset}",
-         "amount"),
-    ],
-    "vat_share": [
-        ("share", "Удельный вес облагаемого оборота за налоговый период: "
-         "итог графы {taxable} : итог графы {total}",
-         "IF({0.total}=0,0,{0.taxable}/{0.total})", "share"),
-        ("offset", "НДС в зачет по удельному весу за налоговый период: "
-         "итог графы {mixed} × удельный вес (переносится в регистр 2.12)",
-         "{0.mixed}*{share}", "amount"),
-    ],
-}
+# period (results.tsv): (key, text, formula, kind).  In a formula, {N.key}
+# is the total of column `key` of section N (0 the first) and {key} an
+# earlier result; in the text, {key} is the number of column `key` of the
+# first section.
+RESULTS = register_data.read_results(TABLES, SECTIONED)
 
 # Registers kept for a quarter: a row for each month of it.
 QUARTER = ("1-й месяц квартала", "2-й месяц квартала", "3-й месяц квартала")
@@ -211,187 +159,17 @@ QUARTERLY = ("vat_share", "payroll_summary")
 # {subject} is the declaration line (or lines) the register supports.
 ABOUT = register_data.read_about(TABLES)
 
-# Tables of the 100.00 registers whose line has a table of its own; the
-# other lines take "income" (up to 018), "expense" (019 to 040) or
-# "adjust" (after 040).
-LINE_TABLES = {
-    "100.00.001": "sales", "100.00.002": "gain", "100.00.003": "writeoff",
-    "100.00.004": "doubtful", "100.00.006": "provisions",
-    "100.00.008": "disposal", "100.00.009": "compensation",
-    "100.00.010": "gratuitous", "100.00.020": "fines",
-    "100.00.037": "trips", "100.00.052": "losses",
-    "100.10.001": "deposits", "100.10.002": "grants",
-    "100.10.003": "dues", "100.10.004": "dues", "100.10.005": "dues",
-    "100.10.006": "aid", "100.10.007": "aid", "100.10.008": "gratuitous",
-    "100.10.010": "social_order",
-}
+# The register list (registers.tsv), a dict a register with the fields
+# described above; the catalogue's fields are attached below.
+REGISTERS = register_data.read_registers(TABLES)
 
-
-def _line_table(line):
-    if line in LINE_TABLES:
-        return LINE_TABLES[line]
-    if line.startswith("100.10."):
-        return "income"
-    number = int(line.rsplit(".", 1)[1])
-    return "income" if number < 19 else "expense" if number <= 40 \
-        else "adjust"
-
-
-SPARE = ("Лист2", "Лист3")
-PLAIN = ("Лист1",) + SPARE
-
-
-def _r(doc, number, label, sheets, lines, form, table, blank=(),
-       details=(), combined=(), shown=None, tables=None):
-    """shown: the registers the file holds, as its title names them (the
-    number where it is one register); tables: sheet name -> table key where
-    the sheets hold different tables."""
-    return dict(doc=doc, number=number, label=label, sheets=tuple(sheets),
-                lines=tuple(lines), form=form, table=table,
-                blank=tuple(blank), details=tuple(details),
-                combined=tuple(combined), shown=shown or number,
-                tables=dict(tables or {}))
-
-
-def _cit(doc, number, line, label=None, sheet=None, extra=(), table=None,
-         lines=None, details=(), combined=()):
-    """A register of form 100.00: one sheet named after its line, the spare
-    sheets `extra` after it."""
-    return _r(doc, number, label or "Форма %s." % number,
-              (sheet or line,) + tuple(extra), lines or (line,), "100.00",
-              table or _line_table(line), extra, details, combined)
-
-
-def _app(doc, number, line, label=None, sheet=None, table=None,
-         details=(), combined=(), lines=None, shown=None):
-    """A register of appendix 100.10."""
-    return _r(doc, number, label or "Форма %s" % number, (sheet or line,),
-              lines or (line,), "100.10", table or _line_table(line), (),
-              details, combined, shown)
-
-
-REGISTERS = [
-    # Form 100.00, page "НР 100" of the catalogue.
-    _cit(1, "1.01", "100.00.001"),
-    _cit(2, "1.02.1", "100.00.002"),
-    _cit(3, "1.02.2", "100.00.002", extra=SPARE, table="gain_securities"),
-    _cit(4, "1.03", "100.00.003"),
-    _cit(5, "1.04", "100.00.004"),
-    _cit(6, "1.06", "100.00.006"),
-    _cit(7, "1.07", "100.00.007"),
-    _cit(8, "1.08", "100.00.008"),
-    _cit(9, "1.09", "100.00.009"),
-    _cit(10, "1.10", "100.00.010"),
-    _cit(11, "1.11", "100.00.011"),
-    _cit(12, "1.14", "100.00.014", table="summary",
-         details=("1.14.1", "1.14.2", "1.14.3", "1.14.4")),
-    _cit(13, "1.14.1", "100.00.014"),
-    _cit(14, "1.14.2", "100.00.014", label="Форма 1.14.2"),
-    _cit(15, "1.14.3 и 1.35", "100.00.014", table="adjust",
-         lines=("100.00.014", "100.00.035"),
-         combined=("100.00.014", "100.00.035")),
-    _cit(16, "1.14.4", "100.00.014"),
-    _cit(17, "1.16", "100.00.016"),
-    _cit(18, "1.17", "100.00.017"),
-    _cit(19, "1.19", "100.00.019"),
-    _cit(20, "1.20", "100.00.020"),
-    _cit(21, "1.21", "100.00.021"),
-    _cit(22, "1.22", "100.00.022"),
-    _cit(23, "1.23. упр", "100.00.023"),
-    _cit(24, "1.23", "100.00.023"),
-    _cit(25, "1.24", "100.00.024"),
-    _cit(26, "1.25", "100.00.025"),
-    _cit(27, "1.31", "100.00.031"),
-    _cit(28, "1.32", "100.00.032"),
-    _cit(29, "1.34", "100.00.034"),
-    _cit(30, "1.36", "100.00.036", extra=SPARE),
-    _cit(31, "1.37", "100.00.037"),
-    _cit(32, "1.38", "100.00.038", extra=SPARE),
-    _cit(33, "1.39", "100.00.039", table="summary",
-         details=("1.39.1", "1.39.2")),
-    # DOC34 is headed "Форма 1.39.1" (no full stop); the catalogue opens it
-    # with the button captioned "НР 1.39.2", and DOC35 with "НР 1.39.1".
-    _cit(34, "1.39.1", "100.00.039", label="Форма 1.39.1"),
-    _cit(35, "1.39.2", "100.00.039"),
-    _cit(36, "1.41", "100.00.041"),
-    _cit(37, "1.42", "100.00.042"),
-    _cit(38, "1.43", "100.00.043"),
-    _cit(39, "1.46.11", "100.00.046", lines=("100.00.046", "100.12"),
-         combined=("100.00.046", "100.12")),
-    _cit(40, "1.50", "100.00.050"),
-    _cit(41, "1.52", "100.00.052"),
-    _cit(42, "1.52.А І", "100.00.052", label="Форма 1.52.А І",
-         sheet="100.00.052 ", table="reductions"),
-
-    # Appendix 100.10, page "НР 100.10".
-    _app(43, "1.10.01", "100.10.001"),
-    _app(44, "1.10.02", "100.10.002"),
-    _app(45, "1.10.03", "100.10.003"),
-    _app(46, "1.10.04", "100.10.004"),
-    _app(47, "1.10.05", "100.10.005"),
-    _app(48, "1.10.06", "100.10.006"),
-    _app(49, "1.10.07", "100.10.007"),
-    _app(50, "1.10.08", "100.10.008"),
-    _app(51, "1.10.09", "100.10.009", lines=("100.10.009", "100.10.014.16"),
-         combined=("100.10.009", "100.10.014.16")),
-    _app(52, "1.10.10", "100.10.010"),
-    _app(53, "1.10.14", "100.10.014", table="summary",
-         details=tuple("1.10.14.%d" % n for n in range(1, 22))),
-    _app(54, "1.10.14.1", "100.10.014", shown="1.10.14.1–1.10.14.10",
-         combined=tuple("1.10.14.%d" % n for n in range(1, 11))),
-    _app(55, "1.10.14.11", "100.10.014"),
-    # The part 100.10.014.16 (register 1.10.14.16) is kept with line
-    # 100.10.009 in DOC51 only, so that it is subtotalled once.
-    _app(56, "1.10.14.12", "100.10.014", sheet="100.10.014 ",
-         shown="1.10.14.12–1.10.14.15, 1.10.14.17, 1.10.14.18 и "
-         "1.10.14.21",
-         combined=tuple("1.10.14.%d" % n for n in (12, 13, 14, 15, 17, 18,
-                                                    21))),
-    _app(57, "1.10.14.19", "100.10.014", label="Форма 1.10.14 ХІХ",
-         sheet="100.10.001"),
-    _app(58, "1.10.14.20", "100.10.014", label="Форма 1.14.ХХ",
-         sheet="100.10.014 ХХ"),
-    _app(59, "1.10.15", "100.10.015"),
-    _app(60, "1.10.16", "100.10.016"),
-    _app(61, "1.10.17", "100.10.017"),
-    _app(62, "1.10.18", "100.10.018"),
-]
-
-# Value added tax, page "НР 300": registers 2.1 to 2.12, numbered in the
-# text order of their labels (2.1, 2.10, 2.11, 2.12, 2.2 ... 2.9).  Which
-# register keeps which part of the accounting is this list's own design:
-# register number -> (table, subject in its title).
-# register number -> table; what each is for is its subject in the catalogue.
-VAT_REGISTERS = {
-    1: "vat_sales", 2: "vat_zero", 3: "vat_exempt", 4: "vat_purchases",
-    5: "vat_import_eaeu", 6: "vat_import", 7: "vat_nonresident",
-    8: "vat_adjust_sales", 9: "vat_adjust_offset", 10: "vat_share",
-    11: "vat_not_offset", 12: "vat_summary",
-}
-for _doc, _n in zip(range(63, 75), [1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9]):
-    REGISTERS.append(_r(
-        _doc, "2.%d" % _n, "Форма 2.%d." % _n, PLAIN, (), "300.00",
-        VAT_REGISTERS[_n], SPARE,
-        details=(tuple("2.%d" % n for n in range(1, 12))
-                 if VAT_REGISTERS[_n] == "vat_summary" else ())))
-
-# Other registers, page "Другие НР".
-REGISTERS += [
-    _r(80, "4.2", "Форма 4.2.", PLAIN, (), "700.00", "land", SPARE),
-    _r(81, "4.3", "Форма 4.3.", PLAIN, (), "700.00", "property", SPARE),
-    _r(82, "3.1", "Форма 3.1",
-       ("Налог.рег.200.00", "Налог.рег.200.01", "Налог.рег.200.03"),
-       ("200.00", "200.01", "200.03"), "200.00", "payroll_summary",
-       tables={"Налог.рег.200.01": "payroll_ipn",
-               "Налог.рег.200.03": "payroll_social"}),
-    _r(83, "3.2", "Форма 3.2", ("Налог.рег.200.02 ", "Справочники"),
-       ("200.02",), "200.00", "payroll_pension"),
-    _r(84, "3.3", "Форма 3.3", ("Налог.рег.200.04 ",), ("200.04",), "200.00",
-       "payroll_contracts"),
-    _r(85, "4.1", "Форма 4.1.", PLAIN, (), "700.00", "transport", SPARE),
-    _r(86, "4.4", "Форма 4.4", ("Налог.рег.870.00",), (), "870.00",
-       "emissions"),
-]
+# The sections of the VAT summary 2.12, in order, and which columns of each
+# VAT register it takes into which of them (carried.tsv): (section,
+# register number, indicator, turnover column, amount column).
+VAT_PARTS = {"charged": "vat_summary", "offset": "vat_summary_offset",
+             "info": "vat_summary_info"}
+VAT_CARRIED = register_data.read_carried(VAT_PARTS, REGISTERS, TABLES,
+                                         RESULTS)
 
 # Sheets that hold a reference list instead of the register table.
 REFERENCE_SHEETS = {"Справочники": "staff"}
@@ -459,7 +237,7 @@ def sections_of(reg, sheet=None):
         return [Section(title, list(TABLES[table]), rows,
                         _vat_summary_rows(part), totalled, "Итого")
                 for (title, table, rows, totalled), part
-                in zip(SECTIONED[key], ("charged", "offset", "info"))]
+                in zip(SECTIONED[key], VAT_PARTS)]
     if key in SECTIONED:
         return [Section(title, _with_line_column(reg, list(TABLES[table])),
                         rows, {}, totalled, "Итого по разделу")
@@ -612,9 +390,9 @@ def _vat_summary_rows(part):
     """The rows of one section of the VAT summary: each detail register
     with the columns it carries."""
     rows = {}
-    for i, (_, n, text, turnover, amount) in enumerate(
+    for i, (_, number, text, turnover, amount) in enumerate(
             c for c in VAT_CARRIED if c[0] == part):
-        reg = _by_number("2.%d" % n)
+        reg = _by_number(number)
         rows[(i, "register")] = reg["number"]
         rows[(i, "indicator")] = "%s (%s)" % (text, carried_columns(
             reg, turnover, amount))
@@ -640,8 +418,8 @@ def carried_columns(reg, turnover, amount):
 def vat_carried_text(reg):
     """What the summary 2.12 takes from a VAT register, for its title."""
     found = []
-    for part, n, _, turnover, amount in VAT_CARRIED:
-        if "2.%d" % n != reg["number"]:
+    for part, number, _, turnover, amount in VAT_CARRIED:
+        if number != reg["number"]:
             continue
         where = {"charged": "в раздел 1 (НДС начисленный)",
                  "offset": "в раздел 2 (НДС в зачет)",
