@@ -10,7 +10,8 @@
     results.tsv   the rows under the totals that compute a result once
     carried.tsv   which columns of each VAT register the summary 2.12 takes
 
-The rules are the same for every file: UTF-8, one row a line, fields apart
+rows() reads each of them, and fodt.py's paragraph_styles.tsv too; the rules
+are the same for every file: UTF-8, one row a line, fields apart
 by a tab, a line beginning with "#" a comment, blank lines between groups;
 no field begins or ends with a space.  Every fault stops the reading with
 the file and its line: a row with the wrong number of fields, an unknown
