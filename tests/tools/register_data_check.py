@@ -112,6 +112,66 @@ class Loader(unittest.TestCase):
         self.assertIn(path + ":2:", str(caught.exception))
 
 
+# The shipped files, each with one line spoiled: (file, the line's start,
+# what it becomes there, words the message must hold).
+SPOILED = [
+    ("registers.tsv", "1\t1.01\t", ("\tsales\t", "\tsale\t"), "'sale'"),
+    ("registers.tsv", "3\t1.02.2\t", ('["Лист2", "Лист3"]', '["Лист2" "Лист3"]'),
+     "not JSON"),
+    ("registers.tsv", "83\t3.2\t", ("\t200.00\t", "\t\t"), "no label or no form"),
+    ("sections.tsv", "disposal\tРаздел 2", ("\tgroups\t", "\tgroup\t"), "'group'"),
+    ("results.tsv", "vat_summary\t", ("{1.offset}", "{1.ofset}"), "{1.ofset}"),
+    ("results.tsv", "vat_share\tshare", ("{taxable}", "{taxble}"), "{taxble}"),
+    ("carried.tsv", "info\t2.11\t", ("\tvat", "\tvta"), "'vta'"),
+    ("about.tsv", "trips\t", ("trips\t", "trip\t"), "'trip'"),
+]
+
+
+class ShippedFilesSpoiled(unittest.TestCase):
+    """Each reader of the shipped files stops at the spoiled line."""
+
+    def read_all(self, folder):
+        import register_data as data
+        import registers
+        read = lambda name: os.path.join(folder, name)
+        tables = data.read_columns(read("columns.tsv"))
+        data.read_about(tables, read("about.tsv"))
+        sections = data.read_sections(tables, read("sections.tsv"))
+        results = data.read_results(tables, sections, read("results.tsv"))
+        listed = data.read_registers(tables, read("registers.tsv"))
+        data.read_carried(registers.VAT_PARTS, listed, tables, results,
+                          read("carried.tsv"))
+
+    def test_each_reader_names_the_spoiled_line(self):
+        import register_data
+        for name, start, (old, new), words in SPOILED:
+            with self.subTest(name=name, line=start):
+                with tempfile.TemporaryDirectory() as folder:
+                    for each in os.listdir(TOOLS):
+                        if each.endswith(".tsv"):
+                            with open(os.path.join(TOOLS, each),
+                                      encoding="utf-8") as f:
+                                text = f.read()
+                            with open(os.path.join(folder, each), "w",
+                                      encoding="utf-8") as f:
+                                f.write(text)
+                    self.read_all(folder)       # the files as shipped
+                    path = os.path.join(folder, name)
+                    with open(path, encoding="utf-8") as f:
+                        lines = f.read().split("\n")
+                    number = next(i for i, line in enumerate(lines, 1)
+                                  if line.startswith(start))
+                    self.assertIn(old, lines[number - 1])
+                    lines[number - 1] = lines[number - 1].replace(old, new, 1)
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write("\n".join(lines))
+                    with self.assertRaises(register_data.DataError) as caught:
+                        self.read_all(folder)
+                    message = str(caught.exception)
+                    self.assertIn("%s:%d:" % (path, number), message)
+                    self.assertIn(words, message)
+
+
 class MistypedKeyWhereUsed(unittest.TestCase):
     """A formula built or edited in code after loading: both its readers
     refuse a key their table lacks instead of leaving "{travl}" in the
