@@ -72,8 +72,11 @@ def rows(path, counts):
         where = "%s:%d" % (path, number)
         fields = line.split("\t")
         if len(fields) not in counts:
-            raise DataError("%s: %d fields, where a row has %s" % (
-                where, len(fields), " or ".join(str(c) for c in counts)))
+            allowed = ("%d to %d" % (counts[0], counts[-1])
+                       if isinstance(counts, range)
+                       else " or ".join(str(c) for c in counts))
+            raise DataError("%s: %d fields, where a row has %s"
+                            % (where, len(fields), allowed))
         for field in fields:
             if field != field.strip():
                 raise DataError("%s: the field %r begins or ends with a "

@@ -89,7 +89,6 @@ import register_data
 BLANK_NAME = "____"
 
 
-
 def _line_names(listed):
     """{line: its name} from the catalogue: the subject of every register
     that serves one line ("строка 100.00.001"); a summary's subject is
