@@ -9,7 +9,10 @@ A document is a list of blocks:
 The result is converted to Word 97-2003 by LibreOffice (see make_documents).
 """
 
+import os
 from xml.sax.saxutils import escape
+
+from register_data import DataError, rows
 
 
 def P(text, style="text"):
@@ -22,22 +25,30 @@ def TABLE(widths, rows, header_rows=1):
 
 BREAK = ("break",)
 
-# name: (font size pt, bold, alignment, space before cm, space after cm,
-#        first-line indent cm)
-PARAGRAPH = {
-    "text":     (12, False, "justify", 0.0, 0.15, 1.0),
-    "plain":    (12, False, "start", 0.0, 0.1, 0.0),
-    "center":   (12, False, "center", 0.0, 0.1, 0.0),
-    "right":    (12, False, "end", 0.0, 0.0, 0.0),
-    "title":    (14, True, "center", 0.3, 0.3, 0.0),
-    "subtitle": (12, True, "center", 0.1, 0.3, 0.0),
-    "h1":       (12, True, "start", 0.4, 0.2, 0.0),
-    "h2":       (12, True, "start", 0.25, 0.1, 0.0),
-    "item":     (12, False, "justify", 0.0, 0.1, 0.0),
-    "small":    (9, False, "center", 0.0, 0.1, 0.0),
-    "cell":     (10, False, "start", 0.0, 0.0, 0.0),
-    "cellhead": (10, True, "center", 0.0, 0.0, 0.0),
-}
+STYLES_TSV = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                          "paragraph_styles.tsv")
+ALIGNMENTS = ("start", "center", "end", "justify")
+
+
+def read_styles(path=STYLES_TSV):
+    """{name: (font size pt, bold, alignment, space before cm, space after
+    cm, first-line indent cm)} of paragraph_styles.tsv."""
+    styles = {}
+    for where, (name, size, bold, align, *spacing) in rows(path, (7,)):
+        try:
+            values = (int(size), {"yes": True, "no": False}[bold], align,
+                      *(float(cm) for cm in spacing))
+        except (KeyError, ValueError):
+            raise DataError("%s: a size or spacing that is not a number, or "
+                            "bold not yes or no" % where)
+        if align not in ALIGNMENTS or name in styles:
+            raise DataError("%s: alignment %r unknown or style %r twice"
+                            % (where, align, name))
+        styles[name] = values
+    return styles
+
+
+PARAGRAPH = read_styles()
 
 _NS = (
     'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '

@@ -2,15 +2,16 @@
 # -*- coding: utf-8 -*-
 """Regenerates everything under assets/:
 
-    assets/templates/DOC1.xls ... DOC74.xls, DOC80.xls ... DOC86.xls
-    assets/templates/DOC75.doc ... DOC79.doc
+    assets/templates/DOC<n>.xls  a workbook for each register of registers.py
+    assets/templates/DOC<n>.doc  the documents of make_documents.py
     assets/cover.jpg, assets/korventa.ico
 
 Run from anywhere:  /usr/bin/python3 tools/make_assets.py [--no-install]
 
 Missing Debian packages are installed with apt-get unless --no-install is
 given.  Afterwards every template is checked for the compound-file facts
-the build relies on, and the order (DOC78) for fitting on one page.
+the build relies on, the set of templates against the register list, the
+documents and the catalogue, and the order (DOC78) for fitting on one page.
 """
 
 import os
@@ -84,6 +85,23 @@ def check_template(path):
     return problems
 
 
+def expected_templates():
+    """The file names of the templates: the register list's workbooks and
+    the documents; the catalogue offers none besides them."""
+    import catalogue
+    import make_documents
+    import registers
+    names = (["DOC%d.xls" % reg["doc"] for reg in registers.REGISTERS]
+             + ["DOC%d.doc" % doc for doc, *_ in make_documents.DOCUMENTS])
+    problems = ["%s is written twice" % name for name in set(names)
+                if names.count(name) > 1]
+    stems = {os.path.splitext(name)[0] for name in names}
+    problems += ["the catalogue offers %s, which nothing writes" % resource
+                 for resource in sorted(catalogue.entries())
+                 if resource not in stems]
+    return sorted(set(names)), problems
+
+
 def main():
     ensure_packages("--no-install" not in sys.argv[1:])
     sys.path.insert(0, HERE)
@@ -92,7 +110,7 @@ def main():
     import make_workbooks
 
     os.makedirs(TEMPLATES, exist_ok=True)
-    for name in os.listdir(TEMPLATES):      # exactly the 86 templates remain
+    for name in os.listdir(TEMPLATES):      # exactly the templates written remain
         if name.startswith("DOC"):
             os.remove(os.path.join(TEMPLATES, name))
     written = make_workbooks.write_all(TEMPLATES)
@@ -106,8 +124,14 @@ def main():
         for problem in check_template(path):
             print("%s: %s" % (os.path.basename(path), problem))
             failed = True
-    if len(written) != 86:
-        print("expected 86 templates, wrote %d" % len(written))
+    expected, problems = expected_templates()
+    names = sorted(os.path.basename(path) for path in written)
+    problems += ["%s is not written" % name for name in expected
+                 if name not in names]
+    problems += ["%s is written but not expected" % name for name in names
+                 if name not in expected]
+    for problem in problems:
+        print(problem)
         failed = True
     order_pages = pages[os.path.join(TEMPLATES, "DOC78.doc")]
     if order_pages != 1:

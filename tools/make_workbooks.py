@@ -30,7 +30,7 @@ Each totals cell of a money column sums, with OFFSET, every row between
 the row above the section's first entry row (the column numbers) and the
 totals row itself, measured with ROW() at calculation time; so rows
 inserted anywhere in the section, before the first entry row or right
-above "Итого" included, are summed (registers.ADDING_ROWS_RULE says so to
+above "Итого" included, are summed (register_rules.txt says so to
 users).  A computed column is totalled by its own formula over the totals
 of its parts, so its total is right even for an inserted row that lacks
 the formula; a floored one (MAX) is summed over its rows instead, as the
@@ -61,6 +61,7 @@ import struct
 import xlwt
 from xlwt import BIFFRecords, Formula
 
+from register_data import check_formula
 from registers import (REFERENCE_SHEETS, REGISTERS, columns_of, results_of,
                        sections_of, sheet_title)
 
@@ -255,6 +256,7 @@ def _letter(col):
 
 def _row_formula(columns, column, row):
     """The within-row formula of `column` for sheet row `row` (0-based)."""
+    check_formula(column, {other.key for other in columns})
     text = column.formula
     for col, other in enumerate(columns):
         text = text.replace("{%s}" % other.key, "%s%d" % (_letter(col),

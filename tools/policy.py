@@ -5,7 +5,9 @@ The text is policy.txt beside this file: one source for both editions, read
 by sections().  This module holds what is layout rather than text: the
 opening lines, the numbering of clauses and the forms appended at the end.
 Clauses are numbered here, not in the text, so a clause that one edition
-adds renumbers the rest of its section.
+adds renumbers the rest of its section.  The same markup and numbering
+serve register_rules.txt, the general rules of the list of registers
+(DOC77), through common_text() and numbered().
 
 What the taxpayer decides is marked: a choice as options beginning with
 "□", a value as a blank "____".  The text states no rate, amount, deadline
@@ -208,18 +210,38 @@ def _item_blocks(section, counter, item, numbers):
     return [P(number + text(item))]
 
 
-def policy(year):
-    """The blocks of the edition applied from `year`."""
-    if year not in EDITIONS:
-        raise ValueError("no edition of %d" % year)
-    blocks = opening()
-    edition = sections(year)
-    numbers = {key: n for n, (key, _, _) in enumerate(edition, 1)}
-    for n, (_, heading, items) in enumerate(edition, 1):
+def numbered(sections, words=None):
+    """The blocks of sections [(key, heading, items)] numbered from 1: the
+    heading "n. ..." and the clauses n.1, n.2 ...; in a clause {key} of a
+    section becomes that section's number and {name} of `words` its text."""
+    numbers = {key: n for n, (key, _, _) in enumerate(sections, 1)}
+    numbers.update(words or {})
+    blocks = []
+    for n, (_, heading, items) in enumerate(sections, 1):
         blocks.append(P("%d. %s" % (n, heading), "h1"))
         counter = [0]
         for item in items:
             blocks += _item_blocks(n, counter, item, numbers)
+    return blocks
+
+
+def common_text(path):
+    """(key, heading, items) of every section of a text in this markup
+    that has no editions (the rules of the list of registers)."""
+    found = read_policy(path)
+    for _, _, items in found:
+        if any(edition is not None for edition, _ in items):
+            raise PolicyTextError("%s: an item marked with an edition in a "
+                                  "text that has none" % path)
+    return [(key, heading, [item for _, item in items])
+            for key, heading, items in found]
+
+
+def policy(year):
+    """The blocks of the edition applied from `year`."""
+    if year not in EDITIONS:
+        raise ValueError("no edition of %d" % year)
+    blocks = opening() + numbered(sections(year))
     blocks += [
         P(""),
         P("Главный бухгалтер%s______________ / %s /" % (" " * 24, BLANK),
