@@ -106,20 +106,21 @@ std::wstring TemporaryPathOf(const std::wstring& targetPath, int n) {
 }
 
 FileHandle CreateTemporaryFileOf(const std::wstring& targetPath, std::span<const std::byte> templateBytes) {
+    // Every name is cleared first: a leftover under a later name goes too, whatever names are
+    // free before it.
+    std::vector<std::wstring> freeNames;
     for (int n = 1; n <= kMaxTemporaryNames; ++n) {
-        const std::wstring path = TemporaryPathOf(targetPath, n);
-        switch (ClearLeftover(path, templateBytes)) {
-        case NameState::Held:
-            return {};
-        case NameState::Taken:
-            continue;
-        case NameState::Absent:
-        case NameState::Removed:
-            // Created new rather than over an existing file, which would follow a link in
-            // its place; fails should another instance have just created it.
-            return FileHandle(
-                CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        }
+        std::wstring path = TemporaryPathOf(targetPath, n);
+        const NameState state = ClearLeftover(path, templateBytes);
+        if (state == NameState::Absent || state == NameState::Removed) freeNames.push_back(std::move(path));
+    }
+    // A name held open by another program, or taken by anything else, is passed over.
+    for (const std::wstring& path : freeNames) {
+        // Created new rather than over an existing file, which would follow a link in its
+        // place; fails should another instance have just created it, and the next name is tried.
+        FileHandle file(
+            CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) return file;
     }
     return {};
 }
@@ -144,9 +145,8 @@ bool FileHolds(HANDLE file, std::span<const std::byte> bytes) {
 }
 
 void RemoveLeftoverTemporaryOf(const std::wstring& targetPath, std::span<const std::byte> templateBytes) {
-    // A click takes the first name with nothing there, so it leaves nothing past that one.
-    for (int n = 1; n <= kMaxTemporaryNames; ++n)
-        if (ClearLeftover(TemporaryPathOf(targetPath, n), templateBytes) == NameState::Absent) break;
+    // Clicks that ran while earlier names were held or taken left theirs further on.
+    for (int n = 1; n <= kMaxTemporaryNames; ++n) ClearLeftover(TemporaryPathOf(targetPath, n), templateBytes);
 }
 
 void RemoveLeftoverTemporaryOf(const std::wstring& targetPath, std::wstring_view resourceName) noexcept {
@@ -156,6 +156,35 @@ void RemoveLeftoverTemporaryOf(const std::wstring& targetPath, std::wstring_view
     } catch (...) {
         // No template, nothing provably the program's own.
     }
+}
+
+std::vector<std::wstring> TemporaryNamesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    const std::wstring pattern = folder + L"\\" + std::wstring(kPrefix) + L"*";
+    WIN32_FIND_DATAW found{};
+    const FindHandle search(
+        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (!search) return names;
+    do {
+        const std::wstring_view name = found.cFileName;
+        // The pattern also matches short names; only the long one counts.
+        if (name.size() > kPrefix.size() &&
+            CompareStringOrdinal(name.data(), static_cast<int>(kPrefix.size()), kPrefix.data(),
+                                 static_cast<int>(kPrefix.size()), TRUE) == CSTR_EQUAL)
+            names.emplace_back(name);
+    } while (FindNextFileW(search.Get(), &found));
+    return names;
+}
+
+bool HasTemporaryName(const std::wstring& targetPath, const std::vector<std::wstring>& names) {
+    for (int n = 1; n <= kMaxTemporaryNames; ++n) {
+        const std::wstring name = SplitPath(TemporaryPathOf(targetPath, n)).Name();
+        for (const std::wstring& each : names)
+            if (CompareStringOrdinal(each.c_str(), static_cast<int>(each.size()), name.c_str(),
+                                     static_cast<int>(name.size()), TRUE) == CSTR_EQUAL)
+                return true;
+    }
+    return false;
 }
 
 }  // namespace korventa
