@@ -52,6 +52,11 @@ public:
     // Every catalogue button's click: write its template out and have the shell open it.
     void CatalogueButtonClick(const CatalogueEntry& entry);
 
+protected:
+    // Once the window is on the screen: what killed clicks of an earlier run left in the
+    // working folder goes (delivery/Housekeeping.h).
+    void Shown() override;
+
 private:
     ui::PageControl* pageControl1_ = nullptr;
     std::array<ui::TabSheet*, kPageCount> sheets_{};

@@ -18,6 +18,9 @@ void CollectTabStops(HWND parent, std::vector<HWND>& stops) {
 
 bool IsKeyDown(int key) { return GetKeyState(key) < 0; }
 
+// Posted to the form by Show, behind its first paint.
+constexpr UINT kShownMessage = WM_APP + 1;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -107,6 +110,7 @@ void Form::Show(int showCommand) {
         break;
     }
     UpdateWindow(Handle());
+    PostMessageW(Handle(), kShownMessage, 0, 0);
 }
 
 std::vector<HWND> Form::TabStops() const {
@@ -122,8 +126,12 @@ HWND Form::FirstTabStopIn(HWND container) {
 }
 
 bool Form::PreTranslateMessage(const MSG& message) {
-    if (message.message != WM_KEYDOWN) return false;
+    if (message.message != WM_KEYDOWN && message.message != WM_MOUSEMOVE) return false;
     if (message.hwnd != Handle() && !IsChild(Handle(), message.hwnd)) return false;
+    if (message.message == WM_MOUSEMOVE) {
+        for (auto& each : controls_) each->PreviewMouseMove(message);
+        return false;
+    }
     const bool control = IsKeyDown(VK_CONTROL);
     const bool shift = IsKeyDown(VK_SHIFT);
     for (auto& each : controls_)
@@ -181,6 +189,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ApplyDpi(LOWORD(wParam), {suggested.left, suggested.top});
         return 0;
     }
+    case kShownMessage:
+        Shown();
+        return 0;
     case WM_DESTROY:
         if (isMainForm_) PostQuitMessage(0);
         return 0;

@@ -51,6 +51,7 @@ namespace {
 using korventa::CatalogueEntries;
 using korventa::CatalogueEntry;
 using korventa::test::ClassName;
+using korventa::test::Descendants;
 using korventa::test::HostPath;
 using korventa::test::WindowText;
 
@@ -174,18 +175,6 @@ private:
     DWORD id_ = 0;
 };
 
-
-std::vector<HWND> Descendants(HWND window) {
-    std::vector<HWND> all;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM context) CALLBACK -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&all));
-    return all;
-}
 
 // Painted: the window is visible and neither it nor any visible window inside it has any
 // part left to paint. The update regions are the window manager's own record, so this
