@@ -22,6 +22,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Processes.h"
 #include "tests/support/ShellRequests.h"
+#include "tests/support/Windows.h"
 #include "tests/support/WorkingFolder.h"
 #include "base/Exceptions.h"
 
@@ -60,14 +61,20 @@ std::wstring MessageOf(Call&& call) {
 class OpenDocumentTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+        ASSERT_TRUE(RemoveWorkingFolder());
         ASSERT_TRUE(CreateDirectoryW(kWorkingFolder, nullptr));  // as start-up leaves it
         association_.emplace(test::HostPath(KORVENTA_SHELL_RECORDER));
         ASSERT_TRUE(association_->Registered());
     }
     void TearDown() override {
         association_.reset();
-        EXPECT_TRUE(test::RemoveTree(kWorkingFolder));
+        EXPECT_TRUE(RemoveWorkingFolder());
+    }
+
+    // The application the shell started runs in the working folder, which cannot be removed
+    // until it has ended, as on Windows.
+    static bool RemoveWorkingFolder() {
+        return test::WaitUntil([] { return test::RemoveTree(kWorkingFolder); });
     }
 
     // A file the user saved over the template, last written at kSavedAt.
@@ -208,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusedTargetTest,
                          [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST_F(OpenDocumentTest, AFileNamedLikeTheWorkingFolderFailsEveryClickUntilItIsGone) {
-    ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+    ASSERT_TRUE(RemoveWorkingFolder());
     const Bytes inTheWay = test::TextBytes("a file, not a folder");
     ASSERT_TRUE(test::WriteWholeFile(kWorkingFolder, inTheWay));
     const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
@@ -219,7 +226,7 @@ TEST_F(OpenDocumentTest, AFileNamedLikeTheWorkingFolderFailsEveryClickUntilItIsG
     EXPECT_EQ(inTheWay, test::ReadWholeFile(kWorkingFolder).value_or(Bytes{}));
     EXPECT_TRUE(shell_.Requests(0).empty());
 
-    ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+    ASSERT_TRUE(RemoveWorkingFolder());
     OpenDocument(L"DOC1", path, nullptr);
     EXPECT_EQ(TemplateBytes(L"DOC1"), test::ReadWholeFile(path).value_or(Bytes{}));
     EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1));
@@ -228,7 +235,7 @@ TEST_F(OpenDocumentTest, AFileNamedLikeTheWorkingFolderFailsEveryClickUntilItIsG
 TEST_F(OpenDocumentTest, AWorkingFolderDeletedWhileRunningComesBackAtTheNextClick) {
     const std::wstring path = InWorkingFolder(L"Приказ об учетной политике.doc");
     OpenDocument(L"DOC75", path, nullptr);
-    ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+    ASSERT_TRUE(RemoveWorkingFolder());
 
     OpenDocument(L"DOC75", path, nullptr);
 
@@ -238,7 +245,7 @@ TEST_F(OpenDocumentTest, AWorkingFolderDeletedWhileRunningComesBackAtTheNextClic
 }
 
 TEST_F(OpenDocumentTest, AMissingTemplateWritesNothingButTheFolderIsCreated) {
-    ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+    ASSERT_TRUE(RemoveWorkingFolder());
     const std::wstring path = InWorkingFolder(L"НР 9.99.xls");
 
     EXPECT_EQ(L"Resource DOC999 not found",

@@ -106,7 +106,8 @@ TEST_P(InterruptedClick, LeavesNoHalfFileAndTheProgramStartedAgainTidiesUpAndKee
     ASSERT_TRUE(program.Started());
     const HWND window = program.WaitForMainWindow();
     ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(program.WaitUntilIdle());  // the housekeeping follows the first paint
+    // The housekeeping follows the first paint.
+    WaitUntil([&] { return FolderListing() == Sorted(expected); });
     EXPECT_EQ(Sorted(expected), FolderListing()) << "start-up did not remove the killed click's temporary file";
 
     const HWND button = FindButton(window, kCaption);
@@ -156,7 +157,7 @@ TEST_F(ProgramClicks, StartUpRemovesLeftoversUnderEveryTemporaryName) {
     ASSERT_TRUE(program.Started());
     const HWND window = program.WaitForMainWindow();
     ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(program.WaitUntilIdle());
+    WaitUntil([&] { return FolderListing() == std::vector<std::wstring>{bystander}; });
     EXPECT_EQ(std::vector<std::wstring>{bystander}, FolderListing());
     EXPECT_EQ(std::optional<DWORD>(0), program.ExitCodeAfterClose(window));
 }
