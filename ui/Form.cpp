@@ -18,8 +18,12 @@ void CollectTabStops(HWND parent, std::vector<HWND>& stops) {
 
 bool IsKeyDown(int key) { return GetKeyState(key) < 0; }
 
-// Posted to the form by Show, behind its first paint.
-constexpr UINT kShownMessage = WM_APP + 1;
+// Posted to the form by Show, behind its first paint. A message of its own name, so that no
+// message a derived form defines for itself can be taken for it.
+UINT ShownMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Korventa.Form.Shown");
+    return message;
+}
 
 }  // namespace
 
@@ -110,7 +114,7 @@ void Form::Show(int showCommand) {
         break;
     }
     UpdateWindow(Handle());
-    PostMessageW(Handle(), kShownMessage, 0, 0);
+    PostMessageW(Handle(), ShownMessage(), 0, 0);
 }
 
 std::vector<HWND> Form::TabStops() const {
@@ -172,6 +176,10 @@ void Form::RestoreFocus() {
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == ShownMessage() && message != 0) {
+        Shown();
+        return 0;
+    }
     switch (message) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -189,9 +197,6 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ApplyDpi(LOWORD(wParam), {suggested.left, suggested.top});
         return 0;
     }
-    case kShownMessage:
-        Shown();
-        return 0;
     case WM_DESTROY:
         if (isMainForm_) PostQuitMessage(0);
         return 0;
