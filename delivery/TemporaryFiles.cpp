@@ -98,6 +98,33 @@ NameState ClearLeftover(const std::wstring& path, std::span<const std::byte> tem
                                                                                               : NameState::Taken;
 }
 
+bool SameFileName(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+bool Contains(const std::vector<std::wstring>& names, std::wstring_view name) {
+    return std::ranges::any_of(names, [&](const std::wstring& each) { return SameFileName(each, name); });
+}
+
+// The names in the folder that begin with prefix (as Windows compares names), by one listing.
+// A hint of where to look, never a proof: each file is still opened and checked by itself.
+std::vector<std::wstring> NamesStartingWith(const std::wstring& folder, const std::wstring& prefix) {
+    std::vector<std::wstring> names;
+    const std::wstring pattern = folder + L"\\" + prefix + L"*";
+    WIN32_FIND_DATAW found{};
+    const FindHandle search(
+        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (!search) return names;
+    do {
+        const std::wstring_view name = found.cFileName;
+        // The pattern also matches short names; only the long one counts.
+        if (name.size() >= prefix.size() && SameFileName(name.substr(0, prefix.size()), prefix))
+            names.emplace_back(name);
+    } while (FindNextFileW(search.Get(), &found));
+    return names;
+}
+
 }  // namespace
 
 std::wstring TemporaryPathOf(const std::wstring& targetPath, int n) {
@@ -107,11 +134,16 @@ std::wstring TemporaryPathOf(const std::wstring& targetPath, int n) {
 
 FileHandle CreateTemporaryFileOf(const std::wstring& targetPath, std::span<const std::byte> templateBytes) {
     // Every name is cleared first: a leftover under a later name goes too, whatever names are
-    // free before it.
+    // free before it. One listing of the target's names tells which have anything under them;
+    // only those are opened, so a click in a tidy folder pays for one listing, not ten opens.
+    const PathParts target = SplitPath(targetPath);
+    const std::vector<std::wstring> present =
+        NamesStartingWith(FolderOf(targetPath), std::wstring(kPrefix) + target.Name());
     std::vector<std::wstring> freeNames;
     for (int n = 1; n <= kMaxTemporaryNames; ++n) {
         std::wstring path = TemporaryPathOf(targetPath, n);
-        const NameState state = ClearLeftover(path, templateBytes);
+        const NameState state =
+            Contains(present, SplitPath(path).Name()) ? ClearLeftover(path, templateBytes) : NameState::Absent;
         if (state == NameState::Absent || state == NameState::Removed) freeNames.push_back(std::move(path));
     }
     // A name held open by another program, or taken by anything else, is passed over.
@@ -159,31 +191,12 @@ void RemoveLeftoverTemporaryOf(const std::wstring& targetPath, std::wstring_view
 }
 
 std::vector<std::wstring> TemporaryNamesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    const std::wstring pattern = folder + L"\\" + std::wstring(kPrefix) + L"*";
-    WIN32_FIND_DATAW found{};
-    const FindHandle search(
-        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
-    if (!search) return names;
-    do {
-        const std::wstring_view name = found.cFileName;
-        // The pattern also matches short names; only the long one counts.
-        if (name.size() > kPrefix.size() &&
-            CompareStringOrdinal(name.data(), static_cast<int>(kPrefix.size()), kPrefix.data(),
-                                 static_cast<int>(kPrefix.size()), TRUE) == CSTR_EQUAL)
-            names.emplace_back(name);
-    } while (FindNextFileW(search.Get(), &found));
-    return names;
+    return NamesStartingWith(folder, std::wstring(kPrefix));
 }
 
 bool HasTemporaryName(const std::wstring& targetPath, const std::vector<std::wstring>& names) {
-    for (int n = 1; n <= kMaxTemporaryNames; ++n) {
-        const std::wstring name = SplitPath(TemporaryPathOf(targetPath, n)).Name();
-        for (const std::wstring& each : names)
-            if (CompareStringOrdinal(each.c_str(), static_cast<int>(each.size()), name.c_str(),
-                                     static_cast<int>(name.size()), TRUE) == CSTR_EQUAL)
-                return true;
-    }
+    for (int n = 1; n <= kMaxTemporaryNames; ++n)
+        if (Contains(names, SplitPath(TemporaryPathOf(targetPath, n)).Name())) return true;
     return false;
 }
 

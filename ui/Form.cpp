@@ -40,7 +40,9 @@ FontStyle Control::EffectiveFontStyle() const noexcept {
 HWND Control::ParentHandle() const noexcept { return parent_ ? parent_->Handle() : form_.Handle(); }
 
 void Control::ApplyFont() {
-    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font(EffectiveFontStyle())), TRUE);
+    // Redrawn at once only where it is on the screen; a window still hidden is drawn when shown.
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font(EffectiveFontStyle())),
+                 IsWindowVisible(Handle()));
 }
 
 void Control::ApplyDpi(UINT dpi) {
