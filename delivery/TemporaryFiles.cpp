@@ -125,6 +125,14 @@ std::vector<std::wstring> NamesStartingWith(const std::wstring& folder, const st
     return names;
 }
 
+// Nothing at all under the name: no file, no folder, no link. A hint only; whatever appears
+// there afterwards makes the creation of a new file fail.
+bool NothingUnder(const std::wstring& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 std::wstring TemporaryPathOf(const std::wstring& targetPath, int n) {
@@ -134,16 +142,14 @@ std::wstring TemporaryPathOf(const std::wstring& targetPath, int n) {
 
 FileHandle CreateTemporaryFileOf(const std::wstring& targetPath, std::span<const std::byte> templateBytes) {
     // Every name is cleared first: a leftover under a later name goes too, whatever names are
-    // free before it. One listing of the target's names tells which have anything under them;
-    // only those are opened, so a click in a tidy folder pays for one listing, not ten opens.
-    const PathParts target = SplitPath(targetPath);
-    const std::vector<std::wstring> present =
-        NamesStartingWith(FolderOf(targetPath), std::wstring(kPrefix) + target.Name());
+    // free before it. Only a name with something under it is opened: asking for attributes
+    // takes no handle (under Wine no round trip to the server either), so a click in a tidy
+    // folder pays little for the ten names. Listing the folder instead costs a look at every
+    // file in it.
     std::vector<std::wstring> freeNames;
     for (int n = 1; n <= kMaxTemporaryNames; ++n) {
         std::wstring path = TemporaryPathOf(targetPath, n);
-        const NameState state =
-            Contains(present, SplitPath(path).Name()) ? ClearLeftover(path, templateBytes) : NameState::Absent;
+        const NameState state = NothingUnder(path) ? NameState::Absent : ClearLeftover(path, templateBytes);
         if (state == NameState::Absent || state == NameState::Removed) freeNames.push_back(std::move(path));
     }
     // A name held open by another program, or taken by anything else, is passed over.

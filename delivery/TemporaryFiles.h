@@ -13,9 +13,9 @@
 // says (no link on the way), and whose bytes are the start of the template of its button.
 // Anything else stays, untouched, and the click writes under the next temporary name,
 // "~Korventa-<file name> (2).tmp", then " (3)" ... up to ten names; so does a click that
-// finds a temporary name held open by another program. A listing of the folder only says which
-// names have anything under them (a click lists its target's names, start-up those of every
-// button): each of those is then opened and proved through its own handle.
+// finds a temporary name held open by another program. What a click asks of each name's
+// attributes, and what start-up's one listing of the folder says, only tells which names have
+// anything under them: each of those is then opened and proved through its own handle.
 
 #include <windows.h>
 
