@@ -58,6 +58,9 @@ public:
     FindBox* FindBoxOrNull() const noexcept { return findBox_.get(); }
 
 protected:
+    // Once the window is on the screen: what killed clicks of an earlier run left in the
+    // working folder goes (delivery/Housekeeping.h).
+    void Shown() override;
     bool PreviewInput(const MSG& message) override;
 
 private:

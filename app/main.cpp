@@ -5,7 +5,6 @@
 #include "app/MainForm.h"
 #include "app/StartUp.h"
 #include "base/SystemLibraries.h"
-#include "delivery/Housekeeping.h"
 #include "ui/Application.h"
 
 // The runtime's own entry point, which initialises the C and C++ runtime and calls wWinMain.
@@ -30,11 +29,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     korventa::ui::Application application(instance);
     return korventa::RunStartUp(
         application,
-        [] {
-            auto mainForm = std::make_unique<korventa::TForm1>();
-            // The folder is there now; what killed clicks left in it goes before any click.
-            korventa::SweepLeftoverTemporaries();
-            return mainForm;
-        },
+        [] { return std::make_unique<korventa::TForm1>(); },
         showCommand);
 }

@@ -67,6 +67,13 @@ struct FileTraits {
     void Release(Handle handle) const noexcept { CloseHandle(handle); }
 };
 
+// A search of FindFirstFile: INVALID_HANDLE_VALUE when there is none, closed with FindClose.
+struct FindTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    void Release(Handle handle) const noexcept { FindClose(handle); }
+};
+
 // A handle for which null means none, given back by one function of the Windows API.
 template <typename HandleType, auto ReleaseFunction>
 struct NullInvalidTraits {
@@ -100,6 +107,7 @@ struct ComTraits {
 };
 
 using FileHandle = UniqueHandle<FileTraits>;
+using FindHandle = UniqueHandle<FindTraits>;
 using KernelHandle = UniqueHandle<KernelObjectTraits>;
 using LoadedResource = UniqueHandle<ResourceTraits>;
 using FontHandle = UniqueHandle<GdiObjectTraits<HFONT>>;

@@ -224,9 +224,11 @@ void detail::OpenDocumentWith(std::wstring_view resourceName, const std::wstring
                               WriteRequest write) {
     PlaceTemplate(resourceName, targetPath, write);
     // The file is closed by now, so the application the shell starts can open it. SHELL32
-    // comes from System32 at the first click (base/SystemLibraries.h).
+    // comes from System32 at the first click (base/SystemLibraries.h). The application starts
+    // in the working folder rather than in the folder Korventa was started from, which is
+    // often Downloads, where a web page can leave a DLL for it to find.
     static const auto shellExecute = SystemFunction<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
-    if (shellExecute) shellExecute(owner, nullptr, targetPath.c_str(), nullptr, nullptr, SW_RESTORE);
+    if (shellExecute) shellExecute(owner, nullptr, targetPath.c_str(), nullptr, kWorkingFolder, SW_RESTORE);
 }
 
 void OpenDocument(std::wstring_view resourceName, const std::wstring& targetPath, HWND owner) {

@@ -10,8 +10,8 @@
 namespace korventa {
 
 // Throws EResNotFound, EFCreateError (with targetPath as given) or EWriteError; the caller
-// lets them reach the error display. The shell is asked only after a complete write, and
-// its answer is not examined.
+// lets them reach the error display. The shell is asked only after a complete write, with
+// c:\Korventa as the folder the application starts in, and its answer is not examined.
 //
 // The target path only ever holds nothing, the user's file or the complete template: a
 // new file is written under a temporary name beside it and renamed into place, and a file

@@ -98,6 +98,41 @@ NameState ClearLeftover(const std::wstring& path, std::span<const std::byte> tem
                                                                                               : NameState::Taken;
 }
 
+bool SameFileName(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+bool Contains(const std::vector<std::wstring>& names, std::wstring_view name) {
+    return std::ranges::any_of(names, [&](const std::wstring& each) { return SameFileName(each, name); });
+}
+
+// The names in the folder that begin with prefix (as Windows compares names), by one listing.
+// A hint of where to look, never a proof: each file is still opened and checked by itself.
+std::vector<std::wstring> NamesStartingWith(const std::wstring& folder, const std::wstring& prefix) {
+    std::vector<std::wstring> names;
+    const std::wstring pattern = folder + L"\\" + prefix + L"*";
+    WIN32_FIND_DATAW found{};
+    const FindHandle search(
+        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (!search) return names;
+    do {
+        const std::wstring_view name = found.cFileName;
+        // The pattern also matches short names; only the long one counts.
+        if (name.size() >= prefix.size() && SameFileName(name.substr(0, prefix.size()), prefix))
+            names.emplace_back(name);
+    } while (FindNextFileW(search.Get(), &found));
+    return names;
+}
+
+// Nothing at all under the name: no file, no folder, no link. A hint only; whatever appears
+// there afterwards makes the creation of a new file fail.
+bool NothingUnder(const std::wstring& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 std::wstring TemporaryPathOf(const std::wstring& targetPath, int n) {
@@ -106,20 +141,24 @@ std::wstring TemporaryPathOf(const std::wstring& targetPath, int n) {
 }
 
 FileHandle CreateTemporaryFileOf(const std::wstring& targetPath, std::span<const std::byte> templateBytes) {
+    // Every name is cleared first: a leftover under a later name goes too, whatever names are
+    // free before it. Only a name with something under it is opened: asking for attributes
+    // takes no handle (under Wine no round trip to the server either), so a click in a tidy
+    // folder pays little for the ten names. Listing the folder instead costs a look at every
+    // file in it.
+    std::vector<std::wstring> freeNames;
     for (int n = 1; n <= kMaxTemporaryNames; ++n) {
-        const std::wstring path = TemporaryPathOf(targetPath, n);
-        switch (ClearLeftover(path, templateBytes)) {
-        case NameState::Held:
-            return {};
-        case NameState::Taken:
-            continue;
-        case NameState::Absent:
-        case NameState::Removed:
-            // Created new rather than over an existing file, which would follow a link in
-            // its place; fails should another instance have just created it.
-            return FileHandle(
-                CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        }
+        std::wstring path = TemporaryPathOf(targetPath, n);
+        const NameState state = NothingUnder(path) ? NameState::Absent : ClearLeftover(path, templateBytes);
+        if (state == NameState::Absent || state == NameState::Removed) freeNames.push_back(std::move(path));
+    }
+    // A name held open by another program, or taken by anything else, is passed over.
+    for (const std::wstring& path : freeNames) {
+        // Created new rather than over an existing file, which would follow a link in its
+        // place; fails should another instance have just created it, and the next name is tried.
+        FileHandle file(
+            CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) return file;
     }
     return {};
 }
@@ -144,9 +183,8 @@ bool FileHolds(HANDLE file, std::span<const std::byte> bytes) {
 }
 
 void RemoveLeftoverTemporaryOf(const std::wstring& targetPath, std::span<const std::byte> templateBytes) {
-    // A click takes the first name with nothing there, so it leaves nothing past that one.
-    for (int n = 1; n <= kMaxTemporaryNames; ++n)
-        if (ClearLeftover(TemporaryPathOf(targetPath, n), templateBytes) == NameState::Absent) break;
+    // Clicks that ran while earlier names were held or taken left theirs further on.
+    for (int n = 1; n <= kMaxTemporaryNames; ++n) ClearLeftover(TemporaryPathOf(targetPath, n), templateBytes);
 }
 
 void RemoveLeftoverTemporaryOf(const std::wstring& targetPath, std::wstring_view resourceName) noexcept {
@@ -156,6 +194,16 @@ void RemoveLeftoverTemporaryOf(const std::wstring& targetPath, std::wstring_view
     } catch (...) {
         // No template, nothing provably the program's own.
     }
+}
+
+std::vector<std::wstring> TemporaryNamesIn(const std::wstring& folder) {
+    return NamesStartingWith(folder, std::wstring(kPrefix));
+}
+
+bool HasTemporaryName(const std::wstring& targetPath, const std::vector<std::wstring>& names) {
+    for (int n = 1; n <= kMaxTemporaryNames; ++n)
+        if (Contains(names, SplitPath(TemporaryPathOf(targetPath, n)).Name())) return true;
+    return false;
 }
 
 }  // namespace korventa

@@ -1,5 +1,6 @@
 #include "ui/Dpi.h"
 
+#include "base/SystemLibraries.h"
 #include "base/UniqueHandle.h"
 
 namespace korventa::ui {
@@ -19,11 +20,9 @@ Function Find(ExportLookup lookup, const wchar_t* dll, const char* name) {
 }  // namespace
 
 FARPROC LookUpSystemExport(const wchar_t* dll, const char* function) {
-    HMODULE module = GetModuleHandleW(dll);
-    // Loaded from the system folder only, and kept for the process's lifetime. Windows 7
-    // without update KB2533623 refuses the flag, but it has no shcore to load either.
-    if (!module) module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return module ? GetProcAddress(module, function) : nullptr;
+    // From the system folder only, with the Windows 7 fallback, kept loaded for the process's
+    // lifetime (base/SystemLibraries.h).
+    return SystemFunction<FARPROC>(dll, function);
 }
 
 DpiFunctions FindDpiFunctions(ExportLookup lookup) {

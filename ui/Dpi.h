@@ -24,7 +24,8 @@ struct DpiFunctions {
 // Finds an exported function of a system DLL by name; null when there is none.
 using ExportLookup = FARPROC (*)(const wchar_t* dll, const char* function);
 
-// GetProcAddress on user32 (always loaded) and on shcore, which is loaded only if present.
+// An export of user32 (always loaded) or shcore, loaded only if present, both from System32 the
+// one way every system DLL is loaded (base/SystemLibraries.h).
 FARPROC LookUpSystemExport(const wchar_t* dll, const char* function);
 
 DpiFunctions FindDpiFunctions(ExportLookup lookup);

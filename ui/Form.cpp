@@ -31,6 +31,13 @@ bool IsUserInput(UINT message) {
     return false;
 }
 
+// Posted to the form by Show, behind its first paint. A message of its own name, so that no
+// message a derived form defines for itself can be taken for it.
+UINT ShownMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Korventa.Form.Shown");
+    return message;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -46,7 +53,9 @@ FontStyle Control::EffectiveFontStyle() const noexcept {
 HWND Control::ParentHandle() const noexcept { return parent_ ? parent_->Handle() : form_.Handle(); }
 
 void Control::ApplyFont() {
-    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font(EffectiveFontStyle())), TRUE);
+    // Redrawn at once only where it is on the screen; a window still hidden is drawn when shown.
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font(EffectiveFontStyle())),
+                 IsWindowVisible(Handle()));
 }
 
 void Control::MoveTo(const Bounds& bounds) {
@@ -125,6 +134,7 @@ void Form::Show(int showCommand) {
         break;
     }
     UpdateWindow(Handle());
+    PostMessageW(Handle(), ShownMessage(), 0, 0);
 }
 
 std::vector<HWND> Form::TabStops() const {
@@ -140,8 +150,12 @@ HWND Form::FirstTabStopIn(HWND container) {
 }
 
 bool Form::PreTranslateMessage(const MSG& message) {
-    if (!IsUserInput(message.message)) return false;
+    if (!IsUserInput(message.message) && message.message != WM_MOUSEMOVE) return false;
     if (message.hwnd != Handle() && !IsChild(Handle(), message.hwnd)) return false;
+    if (message.message == WM_MOUSEMOVE) {
+        for (auto& each : controls_) each->PreviewMouseMove(message);
+        return false;
+    }
     if (PreviewInput(message)) return true;
     if (message.message != WM_KEYDOWN) return false;
     const bool control = IsKeyDown(VK_CONTROL);
@@ -184,6 +198,10 @@ void Form::RestoreFocus() {
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == ShownMessage() && message != 0) {
+        Shown();
+        return 0;
+    }
     switch (message) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {

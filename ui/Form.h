@@ -31,6 +31,10 @@ public:
     // true when the control has used it.
     virtual bool HandleDialogKey(WPARAM /*key*/, bool /*control*/, bool /*shift*/) { return false; }
 
+    // A move of the pointer over a window of the form, offered to every control before the
+    // window under the pointer sees it.
+    virtual void PreviewMouseMove(const MSG& /*message*/) {}
+
 protected:
     // parent: the control this one stands on, or null for the form's client area.
     Control(Form& form, Control* parent, const Bounds& bounds, FontChoice font);
@@ -79,11 +83,13 @@ public:
 
     // Shows the window as the start-up request asks: maximised, minimised without
     // activation, or otherwise at its designed size, at its designed place where all of it fits
-    // on a monitor's work area and moved onto the nearest one where it does not.
+    // on a monitor's work area and moved onto the nearest one where it does not. Paints it,
+    // and leaves Shown() to the event loop, after that first paint.
     void Show(int showCommand);
 
     // Keyboard handling of the form, before the message is dispatched: Tab and Shift+Tab
-    // through the visible controls in creation order, and whatever a control claims.
+    // through the visible controls in creation order, and whatever a control claims; and
+    // the pointer's moves, shown to every control.
     bool PreTranslateMessage(const MSG& message);
 
     // The main form ends the event loop when its window is destroyed.
@@ -98,6 +104,10 @@ protected:
     // A key or mouse-button message for a window of the form, before the form's own keyboard
     // handling and before the window it is for; true when the form has used it up.
     virtual bool PreviewInput(const MSG& /*message*/) { return false; }
+
+    // Work that the first paint does not need, taken by the event loop once the window has
+    // been shown and painted; what it throws goes to the error display like any event's.
+    virtual void Shown() {}
 
 private:
     void ApplyDpi(UINT dpi, POINT position);

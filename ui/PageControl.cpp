@@ -24,11 +24,11 @@ TabSheet& PageControl::AddPage(const wchar_t* caption, FontChoice font) {
     item.pszText = const_cast<wchar_t*>(caption);
     const int index = PageCount();
     SendMessageW(Handle(), TCM_INSERTITEMW, index, reinterpret_cast<LPARAM>(&item));
+    // Created in place, hidden: the tab row is a single line, so a new tab leaves the area the
+    // pages fill as it was, and the pages placed before need no moving.
     TabSheet& page = OwnerForm().Add<TabSheet>(*this, font);
     pages_.push_back(&page);
-    // The tab row may have grown: every page fills the display area again.
-    for (TabSheet* each : pages_) each->ApplyDpi(OwnerForm().Dpi());
-    ShowActivePage();
+    if (index == ActivePageIndex()) ShowActivePage();
     return page;
 }
 

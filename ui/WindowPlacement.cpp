@@ -1,6 +1,8 @@
 #include "ui/WindowPlacement.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace korventa::ui {
 namespace {
@@ -52,17 +54,29 @@ RECT PlaceWithinWorkAreas(const RECT& designed, std::span<const RECT> workAreas)
 }
 
 std::vector<RECT> MonitorWorkAreas() {
-    std::vector<RECT> workAreas;
+    // What the callback throws stops the enumeration there and is thrown again here, outside
+    // the system's frames, which no exception may cross.
+    struct Enumeration {
+        std::vector<RECT> workAreas;
+        std::exception_ptr failure;
+    } enumeration;
     EnumDisplayMonitors(
         nullptr, nullptr,
-        [](HMONITOR monitor, HDC, RECT*, LPARAM found) CALLBACK -> BOOL {
-            MONITORINFO info{};
-            info.cbSize = sizeof info;
-            if (GetMonitorInfoW(monitor, &info)) reinterpret_cast<std::vector<RECT>*>(found)->push_back(info.rcWork);
-            return TRUE;
+        [](HMONITOR monitor, HDC, RECT*, LPARAM context) CALLBACK -> BOOL {
+            auto& found = *reinterpret_cast<Enumeration*>(context);
+            try {
+                MONITORINFO info{};
+                info.cbSize = sizeof info;
+                if (GetMonitorInfoW(monitor, &info)) found.workAreas.push_back(info.rcWork);
+                return TRUE;
+            } catch (...) {
+                found.failure = std::current_exception();
+                return FALSE;
+            }
         },
-        reinterpret_cast<LPARAM>(&workAreas));
-    return workAreas;
+        reinterpret_cast<LPARAM>(&enumeration));
+    if (enumeration.failure) std::rethrow_exception(enumeration.failure);
+    return std::move(enumeration.workAreas);
 }
 
 }  // namespace korventa::ui

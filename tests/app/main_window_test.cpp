@@ -61,6 +61,24 @@ bool IsFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The tooltip window the form owns.
+HWND ToolTipOwnedBy(HWND form) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{form, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM lParam) CALLBACK -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lParam);
+            if (GetWindow(window, GW_OWNER) != s.owner || ClassName(window) != TOOLTIPS_CLASSW) return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 class MainWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -69,6 +87,7 @@ protected:
         application_->CreateForm([] { return std::make_unique<TForm1>(); });
         form_ = static_cast<TForm1*>(application_->MainForm());
         form_->Show(SW_SHOWNORMAL);
+        tooltipAtFirstPaint_ = ToolTipOwnedBy(form_->Handle());
         Pump([] { return GetActiveWindow() == form_->Handle(); });
     }
     static void TearDownTestSuite() {
@@ -135,6 +154,7 @@ protected:
     static inline std::unique_ptr<ui::Application> application_;
     static inline TForm1* form_ = nullptr;  // the application's main form
     static inline bool folderExisted_ = false;
+    static inline HWND tooltipAtFirstPaint_ = nullptr;
 };
 
 TEST_F(MainWindow, RunsAtTheScreenDensity) { EXPECT_EQ(dpi(), ExpectedDpi()); }
@@ -418,42 +438,35 @@ TEST_F(MainWindow, RescalesWhenMovedToAnotherDensity) {
     }
 }
 
-// The tooltip window the form owns.
-HWND ToolTipOwnedBy(HWND form) {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{form, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM lParam) CALLBACK -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(lParam);
-            if (GetWindow(window, GW_OWNER) != s.owner || ClassName(window) != TOOLTIPS_CLASSW) return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+// The first paint does not wait for tooltips: none exists until the pointer comes.
+TEST_F(MainWindow, MakesNoTooltipBeforeThePointerComesToAButton) { EXPECT_EQ(tooltipAtFirstPaint_, nullptr); }
 
-TEST_F(MainWindow, EveryButtonHasATooltipSayingWhatItHandsOut) {
-    const HWND tooltip = ToolTipOwnedBy(form().Handle());
-    ASSERT_NE(tooltip, nullptr);
+TEST_F(MainWindow, EveryButtonHasATooltipSayingWhatItHandsOutOnceThePointerComes) {
     const auto entries = CatalogueEntries();
-    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(std::wstring(entries[i].controlName));
-        wchar_t text[512] = {};
+        const HWND button = form().Buttons()[i]->Handle();
+        // The pointer moving onto the button, as the window system reports it.
+        PostMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.hwnd = form().Handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(form().Buttons()[i]->Handle());
+        tool.uId = reinterpret_cast<UINT_PTR>(button);
+        wchar_t text[512] = {};
         tool.lpszText = text;
-        ASSERT_TRUE(SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+        HWND tooltip = nullptr;
+        ASSERT_TRUE(Pump([&] {
+            tooltip = ToolTipOwnedBy(form().Handle());
+            return tooltip && SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
+        })) << "no tool for the button after the pointer came";
         EXPECT_TRUE(tool.uFlags & TTF_IDISHWND);
+        EXPECT_TRUE(tool.uFlags & TTF_SUBCLASS) << "the tooltip does not follow the pointer itself";
         SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
         EXPECT_EQ(std::wstring(text), entries[i].tooltip);
     }
+    const HWND tooltip = ToolTipOwnedBy(form().Handle());
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(entries.size())) << "one tool a button";
     // The window's own face, at the window's density.
     const LOGFONTW font = FontOf(tooltip);
     EXPECT_EQ(font.lfHeight, -ui::ScaleToDpi(11, dpi()));

@@ -151,17 +151,13 @@ TEST(Program, StartedMinimisedWithoutActivationStaysMinimised) {
     EXPECT_EQ(run.ExitCodeAfterClose(window), std::optional<DWORD>(0));
 }
 
-// The real program, seen from outside as a user's mouse would find it: one tooltip owned by
-// the main window, with a tool for every button.
-TEST(Program, HasATooltipForEveryButton) {
-    ProgramRun run(SW_SHOWNORMAL);
-    const HWND window = run.WaitForMainWindow();
-    ASSERT_NE(window, nullptr);
+// The tooltips of the process's main window.
+std::vector<HWND> ToolTipsOf(DWORD processId, HWND owner) {
     struct Search {
         DWORD process;
         HWND owner;
         std::vector<HWND> found;
-    } search{run.Id(), window, {}};
+    } search{processId, owner, {}};
     EnumWindows(
         [](HWND candidate, LPARAM lParam) CALLBACK -> BOOL {
             auto& s = *reinterpret_cast<Search*>(lParam);
@@ -173,8 +169,40 @@ TEST(Program, HasATooltipForEveryButton) {
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
-    ASSERT_EQ(search.found.size(), 1u);
-    EXPECT_EQ(SendMessageW(search.found[0], TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(CatalogueEntries().size()));
+    return search.found;
+}
+
+// The real program, seen from outside as a user's mouse would find it: resting the pointer on
+// a button brings up one tooltip owned by the main window, with tools only for the buttons the
+// pointer has come to (the display's pointer may have rested on one as the window appeared).
+// That no tooltip exists at the first paint main_window_test shows in-process.
+TEST(Program, ShowsAButtonsTooltipWhenThePointerRestsOnIt) {
+    ASSERT_TRUE(SetCursorPos(0, 0));  // away from where the window opens
+    ProgramRun run(SW_SHOWNORMAL);
+    const HWND window = run.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitUntilIdle());
+
+    HWND button = nullptr;
+    for (HWND child : Descendants(window))
+        if (ClassName(child) == L"Button" && IsWindowVisible(child)) {
+            button = child;
+            break;
+        }
+    ASSERT_NE(button, nullptr);
+    RECT place{};
+    GetWindowRect(button, &place);
+    ASSERT_TRUE(SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2));
+
+    std::vector<HWND> tooltips;
+    EXPECT_TRUE(WaitUntil([&] {
+        tooltips = ToolTipsOf(run.Id(), window);
+        return tooltips.size() == 1 && IsWindowVisible(tooltips[0]);
+    })) << "no tooltip came up";
+    if (tooltips.size() == 1) {
+        EXPECT_LE(SendMessageW(tooltips[0], TTM_GETTOOLCOUNT, 0, 0), 2) << "tools for buttons the pointer never came to";
+    }
+    SetCursorPos(0, 0);
     EXPECT_EQ(run.ExitCodeAfterClose(window), std::optional<DWORD>(0));
 }
 

@@ -2,8 +2,9 @@
 // to a baseline taken in the same run, since absolute times on a shared machine are noisy and
 // the ratios are what is tracked:
 //   start-up   process start to the main window painted, against the minimal program that
-//              creates the same windows with the same manifest (empty_window.exe with pages and
-//              buttons); an empty window of the same size and style is reported beside it;
+//              creates what the main window shows at its first paint, and nothing more, with the
+//              same manifest (empty_window.exe with pages, buttons, their fonts and the cover);
+//              an empty window of the same size and style is reported beside it;
 //   click      the click's steps for the largest template up to its file in place (the same
 //              code, run here without the shell request), measured as the first click (no file
 //              there) and as a repeated click (an unchanged copy there), each against one
@@ -51,6 +52,7 @@ namespace {
 using korventa::CatalogueEntries;
 using korventa::CatalogueEntry;
 using korventa::test::ClassName;
+using korventa::test::Descendants;
 using korventa::test::HostPath;
 using korventa::test::WindowText;
 
@@ -61,7 +63,7 @@ constexpr wchar_t kNoOpExtension[] = L".kvbench";
 constexpr wchar_t kNoOpProgId[] = L"KorventaBench.NoOp";
 constexpr DWORD kTimeoutMs = 30000;
 
-constexpr double kStartGoal = 1.2;        // x the minimal program with the same windows
+constexpr double kStartGoal = 1.0;        // x the minimal program with what the first paint shows
 constexpr double kClickWriteGoal = 2.0;   // x one raw write of the same bytes
 constexpr double kClickCopyGoal = 1.0;    // x CopyFileW of the same template
 
@@ -174,18 +176,6 @@ private:
     DWORD id_ = 0;
 };
 
-
-std::vector<HWND> Descendants(HWND window) {
-    std::vector<HWND> all;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM context) CALLBACK -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&all));
-    return all;
-}
 
 // Painted: the window is visible and neither it nor any visible window inside it has any
 // part left to paint. The update regions are the window manager's own record, so this

@@ -6,8 +6,10 @@
 //   empty_window.exe --exit                                (ends at once: a no-op application)
 // BUTTONS plain push buttons with a caption each, in a grid, show what the window system
 // itself spends on that many child windows. With PAGES as well it is the minimal program that
-// creates the main window's windows: a tab control with that many tabs, a page window for
-// each (the first one shown), and the buttons spread over the pages in order.
+// creates what the main window shows at its first paint: a tab control with that many tabs, a
+// page window for each (the first one shown), the buttons spread over the pages in order, the
+// window's face in regular and bold on them, and the cover; and nothing the first paint does
+// not need (no tooltips, no housekeeping).
 // It is linked with the program's manifest (common controls 6, DPI awareness), so that the
 // window system does the same work for it as for the program.
 
@@ -19,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "base/UniqueHandle.h"
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"KorventaBenchEmptyWindow";
@@ -26,46 +30,35 @@ constexpr wchar_t kClassName[] = L"KorventaBenchEmptyWindow";
 std::wstring picturePath;
 HBITMAP picture = nullptr;
 
-template <typename T>
-void Release(T*& pointer) {
-    if (pointer) pointer->Release();
-    pointer = nullptr;
-}
-
 // The picture as a 32-bit DIB section, decoded by WIC; null when anything fails.
 HBITMAP DecodePicture(const std::wstring& path, SIZE& size) {
-    IWICImagingFactory* factory = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
-    HBITMAP bitmap = nullptr;
+    korventa::ComPtr<IWICImagingFactory> factory;
+    korventa::ComPtr<IWICBitmapDecoder> decoder;
+    korventa::ComPtr<IWICBitmapFrameDecode> frame;
+    korventa::ComPtr<IWICFormatConverter> converter;
     UINT width = 0, height = 0;
-    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                   reinterpret_cast<void**>(&factory))) &&
-        SUCCEEDED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
-                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
-        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
-        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                        WICBitmapPaletteTypeCustom)) &&
-        SUCCEEDED(converter->GetSize(&width, &height))) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = static_cast<LONG>(width);
-        info.bmiHeader.biHeight = -static_cast<LONG>(height);
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap && FAILED(converter->CopyPixels(nullptr, width * 4, width * 4 * height, static_cast<BYTE*>(bits)))) {
-            DeleteObject(bitmap);
-            bitmap = nullptr;
-        }
-        size = {static_cast<LONG>(width), static_cast<LONG>(height)};
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory.Receive()))) ||
+        FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                  decoder.Receive())) ||
+        FAILED(decoder->GetFrame(0, frame.Receive())) || FAILED(factory->CreateFormatConverter(converter.Receive())) ||
+        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)) ||
+        FAILED(converter->GetSize(&width, &height)))
+        return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && FAILED(converter->CopyPixels(nullptr, width * 4, width * 4 * height, static_cast<BYTE*>(bits)))) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
     }
-    Release(converter);
-    Release(frame);
-    Release(decoder);
-    Release(factory);
+    size = {static_cast<LONG>(width), static_cast<LONG>(height)};
     return bitmap;
 }
 
@@ -137,11 +130,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
                                         width, height, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     std::vector<HWND> parents{window};
+    // What the main window shows at its first paint is drawn in its own face, bold on the
+    // tabs and regular on the buttons: made and set here as the program makes and sets them.
+    HFONT regular = nullptr, bold = nullptr;
+    if (pages > 0) {
+        regular = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+        bold = CreateFontW(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    }
     if (pages > 0) {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES};
         InitCommonControlsEx(&controls);
         const HWND tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 8, 8, width - 24,
                                           height - 48, window, nullptr, instance, nullptr);
+        SendMessageW(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
         parents.clear();
         for (long page = 0; page < pages; ++page) {
             std::wstring caption = L"НР " + std::to_wstring(page + 1);
@@ -156,9 +159,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     for (long i = 0; i < buttons; ++i) {
         const std::wstring caption = L"НР " + std::to_wstring(i + 1);
         const HWND parent = parents[static_cast<size_t>(i * static_cast<long>(parents.size()) / buttons)];
-        CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                        8 + (i % 5) * 110, 40 + (i / 5 % 12) * 20, 105, 19, parent, reinterpret_cast<HMENU>(100 + i),
-                        instance, nullptr);
+        const HWND button =
+            CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                            8 + (i % 5) * 110, 40 + (i / 5 % 12) * 20, 105, 19, parent,
+                            reinterpret_cast<HMENU>(100 + i), instance, nullptr);
+        if (regular) SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(regular), FALSE);
     }
     ShowWindow(window, showCommand);
     UpdateWindow(window);
@@ -168,6 +173,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    // The window and its buttons are gone by now (WM_CLOSE destroyed them): the fonts can go.
+    if (regular) DeleteObject(regular);
+    if (bold) DeleteObject(bold);
     if (picture) DeleteObject(picture);
     if (!picturePath.empty()) CoUninitialize();
     return 0;

@@ -22,6 +22,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Processes.h"
 #include "tests/support/ShellRequests.h"
+#include "tests/support/Windows.h"
 #include "tests/support/WorkingFolder.h"
 #include "base/Exceptions.h"
 
@@ -60,14 +61,20 @@ std::wstring MessageOf(Call&& call) {
 class OpenDocumentTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+        ASSERT_TRUE(RemoveWorkingFolder());
         ASSERT_TRUE(CreateDirectoryW(kWorkingFolder, nullptr));  // as start-up leaves it
         association_.emplace(test::HostPath(KORVENTA_SHELL_RECORDER));
         ASSERT_TRUE(association_->Registered());
     }
     void TearDown() override {
         association_.reset();
-        EXPECT_TRUE(test::RemoveTree(kWorkingFolder));
+        EXPECT_TRUE(RemoveWorkingFolder());
+    }
+
+    // The application the shell started runs in the working folder, which cannot be removed
+    // until it has ended, as on Windows.
+    static bool RemoveWorkingFolder() {
+        return test::WaitUntil([] { return test::RemoveTree(kWorkingFolder); });
     }
 
     // A file the user saved over the template, last written at kSavedAt.
@@ -100,6 +107,26 @@ TEST_F(OpenDocumentTest, WritesTheTemplateAndAsksTheShellForExactlyThatPath) {
     EXPECT_EQ(Sorted(names), FolderListing());
     // The requests run asynchronously, so their order is not fixed.
     EXPECT_EQ(Sorted(requests), Sorted(shell_.Requests(requests.size())));
+}
+
+// Korventa is often started from Downloads, where a web page can leave a DLL: the
+// application the shell starts must not inherit that folder as its current one.
+TEST_F(OpenDocumentTest, TheApplicationStartsInTheWorkingFolderNotInTheProgramsCurrentOne) {
+    wchar_t temporary[MAX_PATH];
+    ASSERT_NE(0u, GetTempPathW(MAX_PATH, temporary));
+    const std::wstring downloads = std::wstring(temporary) + L"Korventa-test-Downloads";
+    CreateDirectoryW(downloads.c_str(), nullptr);
+    wchar_t previous[MAX_PATH];
+    ASSERT_NE(0u, GetCurrentDirectoryW(MAX_PATH, previous));
+    ASSERT_TRUE(SetCurrentDirectoryW(downloads.c_str()));
+
+    const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
+    OpenDocument(L"DOC1", path, nullptr);
+    const std::vector<std::wstring> requests = shell_.Requests(1);
+
+    SetCurrentDirectoryW(previous);
+    RemoveDirectoryW(downloads.c_str());
+    EXPECT_EQ(std::vector<std::wstring>{L"9\t" + std::wstring(kWorkingFolder) + L"\t" + path}, requests);
 }
 
 TEST_F(OpenDocumentTest, KeepsAFileTheUserChangedUnderTheTimeItWasLastSaved) {
@@ -188,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusedTargetTest,
                          [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST_F(OpenDocumentTest, AFileNamedLikeTheWorkingFolderFailsEveryClickUntilItIsGone) {
-    ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+    ASSERT_TRUE(RemoveWorkingFolder());
     const Bytes inTheWay = test::TextBytes("a file, not a folder");
     ASSERT_TRUE(test::WriteWholeFile(kWorkingFolder, inTheWay));
     const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
@@ -199,7 +226,7 @@ TEST_F(OpenDocumentTest, AFileNamedLikeTheWorkingFolderFailsEveryClickUntilItIsG
     EXPECT_EQ(inTheWay, test::ReadWholeFile(kWorkingFolder).value_or(Bytes{}));
     EXPECT_TRUE(shell_.Requests(0).empty());
 
-    ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+    ASSERT_TRUE(RemoveWorkingFolder());
     OpenDocument(L"DOC1", path, nullptr);
     EXPECT_EQ(TemplateBytes(L"DOC1"), test::ReadWholeFile(path).value_or(Bytes{}));
     EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1));
@@ -208,7 +235,7 @@ TEST_F(OpenDocumentTest, AFileNamedLikeTheWorkingFolderFailsEveryClickUntilItIsG
 TEST_F(OpenDocumentTest, AWorkingFolderDeletedWhileRunningComesBackAtTheNextClick) {
     const std::wstring path = InWorkingFolder(L"Приказ об учетной политике.doc");
     OpenDocument(L"DOC75", path, nullptr);
-    ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+    ASSERT_TRUE(RemoveWorkingFolder());
 
     OpenDocument(L"DOC75", path, nullptr);
 
@@ -218,7 +245,7 @@ TEST_F(OpenDocumentTest, AWorkingFolderDeletedWhileRunningComesBackAtTheNextClic
 }
 
 TEST_F(OpenDocumentTest, AMissingTemplateWritesNothingButTheFolderIsCreated) {
-    ASSERT_TRUE(test::RemoveTree(kWorkingFolder));
+    ASSERT_TRUE(RemoveWorkingFolder());
     const std::wstring path = InWorkingFolder(L"НР 9.99.xls");
 
     EXPECT_EQ(L"Resource DOC999 not found",
@@ -280,14 +307,15 @@ BOOL WriteHalfThenFail(HANDLE file, const void* data, DWORD size, DWORD* written
     return FALSE;
 }
 
-struct BrokenWrite {
+// A write that breaks, and what stood at the target before the click.
+struct FailedWrite {
     const char* name;
     detail::WriteRequest write;
     Before before;
 };
-void PrintTo(const BrokenWrite& brokenWrite, std::ostream* out) { *out << brokenWrite.name; }
+void PrintTo(const FailedWrite& failure, std::ostream* out) { *out << failure.name; }
 
-class BrokenWriteTest : public OpenDocumentTest, public testing::WithParamInterface<BrokenWrite> {};
+class BrokenWriteTest : public OpenDocumentTest, public testing::WithParamInterface<FailedWrite> {};
 
 TEST_P(BrokenWriteTest, LeavesTheOldFileAndNoTemporaryFile) {
     const std::wstring path = InWorkingFolder(L"НР 1.01.xls");
@@ -315,13 +343,13 @@ TEST_P(BrokenWriteTest, LeavesTheOldFileAndNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PartWay, BrokenWriteTest,
-                         testing::Values(BrokenWrite{"ShortOverUserFile", WriteHalf, Before::UserEdit},
-                                         BrokenWrite{"FailedOverUserFile", WriteHalfThenFail, Before::UserEdit},
-                                         BrokenWrite{"ShortOverTemplateCopy", WriteHalf, Before::TemplateCopy},
-                                         BrokenWrite{"FailedOverTemplateCopy", WriteHalfThenFail, Before::TemplateCopy},
-                                         BrokenWrite{"ShortIntoEmptyFolder", WriteHalf, Before::Nothing},
-                                         BrokenWrite{"FailedIntoEmptyFolder", WriteHalfThenFail, Before::Nothing}),
-                         [](const testing::TestParamInfo<BrokenWrite>& info) { return info.param.name; });
+                         testing::Values(FailedWrite{"ShortOverUserFile", WriteHalf, Before::UserEdit},
+                                         FailedWrite{"FailedOverUserFile", WriteHalfThenFail, Before::UserEdit},
+                                         FailedWrite{"ShortOverTemplateCopy", WriteHalf, Before::TemplateCopy},
+                                         FailedWrite{"FailedOverTemplateCopy", WriteHalfThenFail, Before::TemplateCopy},
+                                         FailedWrite{"ShortIntoEmptyFolder", WriteHalf, Before::Nothing},
+                                         FailedWrite{"FailedIntoEmptyFolder", WriteHalfThenFail, Before::Nothing}),
+                         [](const testing::TestParamInfo<FailedWrite>& info) { return info.param.name; });
 
 // Writes all of the template, then reports a failure: the new file is complete but the
 // click fails all the same.
@@ -331,14 +359,7 @@ BOOL WriteAllThenFail(HANDLE file, const void* data, DWORD size, DWORD* written)
 }
 
 // A failing click while an indexer or antivirus opens every new file the moment it can.
-struct ScannedFailure {
-    const char* name;
-    detail::WriteRequest write;
-    Before before;
-};
-void PrintTo(const ScannedFailure& failure, std::ostream* out) { *out << failure.name; }
-
-class ScannedFailureTest : public OpenDocumentTest, public testing::WithParamInterface<ScannedFailure> {};
+class ScannedFailureTest : public OpenDocumentTest, public testing::WithParamInterface<FailedWrite> {};
 
 TEST_P(ScannedFailureTest, LeavesNothingBehindForTheScannerToKeep) {
     constexpr int kClicks = 20;
@@ -374,13 +395,13 @@ TEST_P(ScannedFailureTest, LeavesNothingBehindForTheScannerToKeep) {
 
 INSTANTIATE_TEST_SUITE_P(
     WhileScanning, ScannedFailureTest,
-    testing::Values(ScannedFailure{"ShortIntoEmptyFolder", WriteHalf, Before::Nothing},
-                    ScannedFailure{"FailedIntoEmptyFolder", WriteHalfThenFail, Before::Nothing},
-                    ScannedFailure{"CompleteButFailedIntoEmptyFolder", WriteAllThenFail, Before::Nothing},
-                    ScannedFailure{"ShortOverUserFile", WriteHalf, Before::UserEdit},
-                    ScannedFailure{"FailedOverUserFile", WriteHalfThenFail, Before::UserEdit},
-                    ScannedFailure{"CompleteButFailedOverUserFile", WriteAllThenFail, Before::UserEdit}),
-    [](const testing::TestParamInfo<ScannedFailure>& info) { return info.param.name; });
+    testing::Values(FailedWrite{"ShortIntoEmptyFolder", WriteHalf, Before::Nothing},
+                    FailedWrite{"FailedIntoEmptyFolder", WriteHalfThenFail, Before::Nothing},
+                    FailedWrite{"CompleteButFailedIntoEmptyFolder", WriteAllThenFail, Before::Nothing},
+                    FailedWrite{"ShortOverUserFile", WriteHalf, Before::UserEdit},
+                    FailedWrite{"FailedOverUserFile", WriteHalfThenFail, Before::UserEdit},
+                    FailedWrite{"CompleteButFailedOverUserFile", WriteAllThenFail, Before::UserEdit}),
+    [](const testing::TestParamInfo<FailedWrite>& info) { return info.param.name; });
 
 // Another instance of the program puts its copy at the target while this click writes.
 const std::wstring kRacedTarget = InWorkingFolder(L"НР 1.01.xls");
@@ -421,6 +442,9 @@ const Leftover kWholeLeftover{L"Приказ об учетной политик�
 const Leftover kHeldLeftover{L"НР 1.03.xls", L"DOC3", L"~Korventa-НР 1.03.xls.tmp"};
 // A folder where a target's temporary file would be: not the program's, left alone.
 const Leftover kFolderInTheWay{L"НР 1.04.xls", L"DOC4", L"~Korventa-НР 1.04.xls.tmp"};
+
+// The name of a path without its folder.
+std::wstring SplitPathName(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 
 // The first bytes of a template, as a click killed during its write leaves them.
 Bytes StartOf(const wchar_t* resource, std::size_t size = 4096) {
@@ -489,8 +513,46 @@ TEST_F(OpenDocumentTest, AClickRemovesTheLeftoverOfItsOwnInterruptedClick) {
     EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1));
 }
 
-// Another instance's click on the same button is writing: this one stands back, touching nothing.
-TEST_F(OpenDocumentTest, AClickWhileAnotherInstanceWritesTheSameFileSaysSoAndTouchesNothing) {
+// Leftovers under later temporary names, with earlier ones free: clicks that ran while the
+// earlier names were held left them there. Start-up and a click remove every one.
+struct LaterLeftovers {
+    const char* name;
+    std::vector<int> numbers;  // of the temporary names holding a leftover
+};
+void PrintTo(const LaterLeftovers& leftovers, std::ostream* out) { *out << leftovers.name; }
+
+class LaterLeftoversTest : public OpenDocumentTest, public testing::WithParamInterface<LaterLeftovers> {
+protected:
+    void LeaveLeftovers() {
+        for (int n : GetParam().numbers)
+            ASSERT_TRUE(test::WriteWholeFile(TemporaryPathOf(path_, n), StartOf(L"DOC2", 1000u * n)));
+        ASSERT_EQ(GetParam().numbers.size(), FolderListing().size());
+    }
+    const std::wstring path_ = InWorkingFolder(kPartialLeftover.target);
+};
+
+TEST_P(LaterLeftoversTest, AreAllRemovedByAClick) {
+    LeaveLeftovers();
+    OpenDocument(kPartialLeftover.resource, path_, nullptr);
+    EXPECT_EQ(TemplateBytes(kPartialLeftover.resource), test::ReadWholeFile(path_).value_or(Bytes{}));
+    EXPECT_EQ(Sorted({kPartialLeftover.target}), FolderListing());
+    EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path_)}, shell_.Requests(1));
+}
+
+TEST_P(LaterLeftoversTest, AreAllRemovedAtStartUp) {
+    LeaveLeftovers();
+    RemoveLeftoverTemporaryOf(path_, kPartialLeftover.resource);
+    EXPECT_TRUE(FolderListing().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstNamesFree, LaterLeftoversTest,
+                         testing::Values(LaterLeftovers{"Second", {2}}, LaterLeftovers{"ThirdAndLast", {3, 10}},
+                                         LaterLeftovers{"FirstAndFifth", {1, 5}}),
+                         [](const testing::TestParamInfo<LaterLeftovers>& info) { return info.param.name; });
+
+// Another program has the first temporary name open (another instance's click, an editor, a
+// scanner): the click goes on to the next name and writes its file, leaving that one alone.
+TEST_F(OpenDocumentTest, AClickGoesOnPastATemporaryNameAnotherProgramHolds) {
     const std::wstring path = InWorkingFolder(kHeldLeftover.target);
     const Bytes partial = test::TextBytes("half of what the other instance writes");
     ASSERT_TRUE(test::WriteWholeFile(InWorkingFolder(kHeldLeftover.temporary), partial));
@@ -498,10 +560,36 @@ TEST_F(OpenDocumentTest, AClickWhileAnotherInstanceWritesTheSameFileSaysSoAndTou
         FileHolder otherInstance(InWorkingFolder(kHeldLeftover.temporary));
         ASSERT_TRUE(otherInstance.Holding());
 
-        EXPECT_EQ(L"Cannot create file " + path, MessageOf<EFCreateError>([&] { OpenDocument(L"DOC4", path, nullptr); }));
+        EXPECT_NO_THROW(OpenDocument(kHeldLeftover.resource, path, nullptr));
     }
+    EXPECT_EQ(TemplateBytes(kHeldLeftover.resource), test::ReadWholeFile(path).value_or(Bytes{}));
     EXPECT_EQ(partial, test::ReadWholeFile(InWorkingFolder(kHeldLeftover.temporary)).value_or(Bytes{}));
-    EXPECT_EQ(Sorted({kHeldLeftover.temporary}), FolderListing());
+    EXPECT_EQ(Sorted({kHeldLeftover.target, kHeldLeftover.temporary}), FolderListing());
+    EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1));
+}
+
+// With every temporary name held or taken the click has nowhere to write: it fails with the
+// message for a file that cannot be created, touching nothing and asking the shell nothing.
+TEST_F(OpenDocumentTest, AClickWithEveryTemporaryNameHeldOrTakenSaysItCannotCreateTheFile) {
+    const std::wstring path = InWorkingFolder(kHeldLeftover.target);
+    const Bytes edited = test::TextBytes("figures the accountant entered");
+    SaveUserEdit(path, edited);
+    ASSERT_TRUE(test::WriteWholeFile(TemporaryPathOf(path, 1), {}));
+    std::vector<std::wstring> expected{kHeldLeftover.target, SplitPathName(TemporaryPathOf(path, 1))};
+    for (int n = 2; n <= 10; ++n) {
+        ASSERT_TRUE(CreateDirectoryW(TemporaryPathOf(path, n).c_str(), nullptr));
+        expected.push_back(SplitPathName(TemporaryPathOf(path, n)));
+    }
+    {
+        FileHolder otherProgram(TemporaryPathOf(path, 1));
+        ASSERT_TRUE(otherProgram.Holding());
+
+        EXPECT_EQ(L"Cannot create file " + path,
+                  MessageOf<EFCreateError>([&] { OpenDocument(kHeldLeftover.resource, path, nullptr); }));
+    }
+    EXPECT_EQ(Sorted(expected), FolderListing());
+    EXPECT_EQ(edited, test::ReadWholeFile(path).value_or(Bytes{}));
+    EXPECT_EQ(test::LocalToFileTime(kSavedAt), LastWriteTime(path));
     EXPECT_TRUE(shell_.Requests(0).empty());
 }
 

@@ -33,7 +33,7 @@ TEST(PathParts, CutsFolderStemAndExtension) {
         {L"c:/Korventa/НР 1.01.xls", L"c:/Korventa/", L"НР 1.01", L".xls"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::wstring(c.path).size());
+        SCOPED_TRACE(testing::Message() << "path '" << std::wstring(c.path) << "'");
         const PathParts parts = SplitPath(c.path);
         EXPECT_EQ(parts.folder, c.folder);
         EXPECT_EQ(parts.stem, c.stem);

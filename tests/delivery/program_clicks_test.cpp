@@ -106,6 +106,8 @@ TEST_P(InterruptedClick, LeavesNoHalfFileAndTheProgramStartedAgainTidiesUpAndKee
     ASSERT_TRUE(program.Started());
     const HWND window = program.WaitForMainWindow();
     ASSERT_NE(nullptr, window);
+    // The housekeeping follows the first paint.
+    WaitUntil([&] { return FolderListing() == Sorted(expected); });
     EXPECT_EQ(Sorted(expected), FolderListing()) << "start-up did not remove the killed click's temporary file";
 
     const HWND button = FindButton(window, kCaption);
@@ -135,6 +137,30 @@ INSTANTIATE_TEST_SUITE_P(
                     Interruption{"AfterTheLastByteOverUserFile", Before::UserEdit, L"all"},
                     Interruption{"HalfWayOverTemplateCopy", Before::TemplateCopy, L"half"}),
     [](const testing::TestParamInfo<Interruption>& info) { return info.param.name; });
+
+// Clicks that ran while the first temporary name was held left theirs under later names:
+// start-up removes them all, whatever names are free before them, and nothing else.
+TEST_F(ProgramClicks, StartUpRemovesLeftoversUnderEveryTemporaryName) {
+    const std::wstring leftovers[] = {L"~Korventa-НР 1.01.xls (2).tmp", L"~Korventa-НР 1.01.xls (10).tmp",
+                                      L"~Korventa-НР 1.02.1.xls (4).tmp"};
+    const std::wstring bystander = L"~Korventa-НР 1.01.xls (11).tmp";  // past the last name: never the program's
+    // What a click killed 2 KB into its write leaves.
+    const auto startOf = [](const std::wstring& resource) {
+        const Bytes whole = TemplateBytes(resource);
+        return Bytes(whole.begin(), whole.begin() + 2048);
+    };
+    for (const std::wstring& name : leftovers)
+        ASSERT_TRUE(WriteWholeFile(InWorkingFolder(name), startOf(name.find(L"1.01") != std::wstring::npos ? resource_ : L"DOC2")));
+    ASSERT_TRUE(WriteWholeFile(InWorkingFolder(bystander), startOf(resource_)));
+
+    ProgramRun program(SW_SHOWNORMAL);
+    ASSERT_TRUE(program.Started());
+    const HWND window = program.WaitForMainWindow();
+    ASSERT_NE(nullptr, window);
+    WaitUntil([&] { return FolderListing() == std::vector<std::wstring>{bystander}; });
+    EXPECT_EQ(std::vector<std::wstring>{bystander}, FolderListing());
+    EXPECT_EQ(std::optional<DWORD>(0), program.ExitCodeAfterClose(window));
+}
 
 // How one instance came out of a round: its click went through, or the box it showed.
 struct Outcome {

@@ -68,13 +68,7 @@ inline std::vector<std::wstring> Sorted(std::vector<std::wstring> items) {
     return items;
 }
 
-// A search of FindFirstFileW, closed with FindClose.
-struct FindTraits {
-    using Handle = HANDLE;
-    static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    void Release(Handle handle) const noexcept { FindClose(handle); }
-};
-using FindHandle = UniqueHandle<FindTraits>;
+using korventa::FindHandle;
 
 // The names in a folder, sorted, without "." and ".."; none when it does not exist.
 inline std::vector<std::wstring> NamesIn(const std::wstring& folder) {

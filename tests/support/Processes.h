@@ -108,7 +108,6 @@ private:
     HelperProcess helper_;
 };
 
-#ifdef KORVENTA_SCANNER
 // An indexer or antivirus in the working folder: from the moment it is ready, every file
 // that appears there is opened by another process, sharing reading only, as soon as that
 // can be done, and held for a few hundred milliseconds.
@@ -123,6 +122,5 @@ public:
 private:
     HelperProcess helper_;
 };
-#endif
 
 }  // namespace korventa::test

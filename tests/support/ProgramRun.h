@@ -53,6 +53,9 @@ public:
         WaitUntil([&] { return (window = MainWindow()) != nullptr && IsWindowVisible(window); }, 30s);
         return window;
     }
+    // The program waits for input with nothing left in its queue: what it posted itself
+    // after its first paint has been handled.
+    bool WaitUntilIdle() const { return WaitForInputIdle(process_.Get(), 30000) == 0; }
     // The event loop has taken every event before this one.
     bool RespondsTo(HWND window) const {
         DWORD_PTR result = 0;

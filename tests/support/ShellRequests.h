@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/WorkingFolder.h"
 #include "tests/support/Files.h"
 
 namespace korventa::test {
@@ -98,7 +99,11 @@ private:
     std::wstring path_;
 };
 
-// What the recorder logs for one request: the show mode (SW_RESTORE), then the path.
-inline std::wstring ShellRequestFor(const std::wstring& path) { return L"9\t" + path; }
+// What the recorder logs for one request: the show mode (SW_RESTORE), the folder the
+// application starts in (the working folder, never the one the program was started from),
+// then the path.
+inline std::wstring ShellRequestFor(const std::wstring& path) {
+    return L"9\t" + std::wstring(kWorkingFolder) + L"\t" + path;
+}
 
 }  // namespace korventa::test

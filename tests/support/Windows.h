@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 #include <thread>
 
 namespace korventa::test {
@@ -63,6 +64,19 @@ inline HWND FindProcessWindow(DWORD processId, const wchar_t* className,
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// Every window inside the window, at any depth.
+inline std::vector<HWND> Descendants(HWND window) {
+    std::vector<HWND> all;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM context) CALLBACK -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
 }
 
 // The button with exactly this caption among the window's descendants, or null.

@@ -1,7 +1,7 @@
 // Stands in for the spreadsheet program and the word processor: the delivery test registers
 // it as the open command for .xls and .doc. Each start appends one line to the log file named
-// by KORVENTA_SHELL_LOG, in UTF-8: the show mode it was started with, a tab, and its
-// arguments separated by tabs. It then exits.
+// by KORVENTA_SHELL_LOG, in UTF-8: the show mode it was started with, the folder it was
+// started in (its current folder), and its arguments, separated by tabs. It then exits.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -19,6 +19,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
     std::wstring line = (startup.dwFlags & STARTF_USESHOWWINDOW) ? std::to_wstring(startup.wShowWindow) : L"-";
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    line += L"\t" + std::wstring(folder);
 
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
