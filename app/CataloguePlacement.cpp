@@ -6,12 +6,12 @@
 
 namespace korventa {
 
-std::vector<ui::Button*> PlaceCatalogue(ui::Form& form, std::span<ui::TabSheet* const, kPageCount> pages,
+std::vector<ui::Button*> PlaceCatalogue(ui::Form& form, ui::ToolTip& tooltip,
+                                        std::span<ui::TabSheet* const, kPageCount> pages,
                                         const CatalogueClick& onClick) {
     std::vector<ui::Button*> buttons;
     const auto entries = CatalogueEntries();
     buttons.reserve(entries.size());
-    ui::ToolTip& tooltip = form.Add<ui::ToolTip>();
     for (int pageIndex = 0; pageIndex < kPageCount; ++pageIndex) {
         ui::TabSheet& page = *pages[static_cast<size_t>(pageIndex)];
         // A page that carries the page control's bold font does not pass it on: no button

@@ -19,6 +19,8 @@ namespace korventa {
 
 inline constexpr wchar_t kFindCue[] = L"Номер или слово, например 2.7 или импорт";
 inline constexpr wchar_t kNothingFound[] = L"Ничего не найдено";
+// The tab strip's tooltip: how to open the box.
+inline constexpr wchar_t kFindHint[] = L"Ctrl+F — найти бланк";
 
 class FindBox {
 public:

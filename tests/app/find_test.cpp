@@ -57,7 +57,8 @@ HWND ChildOfClass(HWND parent, const wchar_t* className) {
 class FindBoxOfTheProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(RemoveTree(kWorkingFolder));
+        // An application the shell started in the folder may still be running there.
+        ASSERT_TRUE(WaitUntil([] { return RemoveTree(kWorkingFolder); }));
         ASSERT_TRUE(association_.Registered());
         ASSERT_TRUE(program_.Started());
         window_ = program_.WaitForMainWindow();
@@ -69,8 +70,10 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return (startFocus_ = Focus()) != nullptr; }));
     }
     void TearDown() override {
-        if (window_) EXPECT_EQ(std::optional<DWORD>(0), program_.ExitCodeAfterClose(window_));
-        RemoveTree(kWorkingFolder);
+        if (window_) {
+            EXPECT_EQ(std::optional<DWORD>(0), program_.ExitCodeAfterClose(window_));
+        }
+        WaitUntil([] { return RemoveTree(kWorkingFolder); });
     }
 
     static void Send(std::vector<INPUT> inputs) {

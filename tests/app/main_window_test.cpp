@@ -474,5 +474,24 @@ TEST_F(MainWindow, EveryButtonHasATooltipSayingWhatItHandsOutOnceThePointerComes
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETMAXTIPWIDTH, 0, 0), ui::ScaleToDpi(400, dpi()));
 }
 
+// After the buttons' test, whose count of tools is one a button.
+TEST_F(MainWindow, TabStripTooltipSaysHowToFindAForm) {
+    const HWND tabs = form().PageControl1().Handle();
+    PostMessageW(tabs, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form().Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(tabs);
+    wchar_t text[128] = {};
+    tool.lpszText = text;
+    HWND tooltip = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        tooltip = ToolTipOwnedBy(form().Handle());
+        return tooltip && SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
+    })) << "no tool for the tab strip after the pointer came";
+    SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(L"Ctrl+F — найти бланк", text);
+}
+
 }  // namespace
 }  // namespace korventa
