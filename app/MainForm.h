@@ -54,9 +54,6 @@ public:
     // Every catalogue button's click: write its template out and have the shell open it.
     void CatalogueButtonClick(const CatalogueEntry& entry);
 
-    // The find box, made when first asked for; null until then.
-    FindBox* FindBoxOrNull() const noexcept { return findBox_.get(); }
-
 protected:
     // Once the window is on the screen: what killed clicks of an earlier run left in the
     // working folder goes (delivery/Housekeeping.h).
@@ -74,7 +71,7 @@ private:
     std::array<ui::TabSheet*, kPageCount> sheets_{};
     std::array<ui::Picture*, kPageCount> covers_{};
     std::vector<ui::Button*> buttons_;
-    std::unique_ptr<FindBox> findBox_;
+    std::unique_ptr<FindBox> findBox_;  // made when first asked for
 };
 
 }  // namespace korventa

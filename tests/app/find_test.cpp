@@ -36,22 +36,11 @@ const CatalogueEntry& EntryWritingTo(std::wstring_view fileName) {
     throw std::invalid_argument("no entry writes that file");
 }
 
-// The child window of this class, the first in creation order, or null.
+// The first window of this class inside the parent, or null.
 HWND ChildOfClass(HWND parent, const wchar_t* className) {
-    struct Search {
-        const wchar_t* className;
-        HWND found;
-    } search{className, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM lParam) CALLBACK -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(lParam);
-            if (ClassName(child) != s.className) return TRUE;
-            s.found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    for (HWND child : Descendants(parent))
+        if (ClassName(child) == className) return child;
+    return nullptr;
 }
 
 class FindBoxOfTheProgram : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,6 +139,30 @@ protected:
         Press(keys);
         const WORD last = *std::rbegin(keys);
         Pump([&] { return GetAsyncKeyState(last) >= 0 && !GetQueueStatus(QS_INPUT); });
+    }
+
+    struct Tool {
+        UINT flags;
+        std::wstring text;
+    };
+    // The tooltip's tool for the window once the pointer has moved onto it, as the window
+    // system reports such a move; nothing if the form makes none (bounded).
+    static std::optional<Tool> ToolOnceThePointerComes(HWND target) {
+        PostMessageW(target, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = form_->Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(target);
+        wchar_t text[512] = {};
+        tool.lpszText = text;
+        HWND tooltip = nullptr;
+        if (!Pump([&] {
+                tooltip = ToolTipOwnedBy(form_->Handle());
+                return tooltip && SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
+            }))
+            return std::nullopt;
+        SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        return Tool{tool.uFlags, text};
     }
 
     static std::vector<ui::Button*> ButtonsOn(Page page) {
@@ -445,24 +470,11 @@ TEST_F(MainWindow, EveryButtonHasATooltipSayingWhatItHandsOutOnceThePointerComes
     const auto entries = CatalogueEntries();
     for (size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(std::wstring(entries[i].controlName));
-        const HWND button = form().Buttons()[i]->Handle();
-        // The pointer moving onto the button, as the window system reports it.
-        PostMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = form().Handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(button);
-        wchar_t text[512] = {};
-        tool.lpszText = text;
-        HWND tooltip = nullptr;
-        ASSERT_TRUE(Pump([&] {
-            tooltip = ToolTipOwnedBy(form().Handle());
-            return tooltip && SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
-        })) << "no tool for the button after the pointer came";
-        EXPECT_TRUE(tool.uFlags & TTF_IDISHWND);
-        EXPECT_TRUE(tool.uFlags & TTF_SUBCLASS) << "the tooltip does not follow the pointer itself";
-        SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
-        EXPECT_EQ(std::wstring(text), entries[i].tooltip);
+        const auto tool = ToolOnceThePointerComes(form().Buttons()[i]->Handle());
+        ASSERT_TRUE(tool) << "no tool for the button after the pointer came";
+        EXPECT_TRUE(tool->flags & TTF_IDISHWND);
+        EXPECT_TRUE(tool->flags & TTF_SUBCLASS) << "the tooltip does not follow the pointer itself";
+        EXPECT_EQ(tool->text, entries[i].tooltip);
     }
     const HWND tooltip = ToolTipOwnedBy(form().Handle());
     ASSERT_NE(tooltip, nullptr);
@@ -476,21 +488,9 @@ TEST_F(MainWindow, EveryButtonHasATooltipSayingWhatItHandsOutOnceThePointerComes
 
 // After the buttons' test, whose count of tools is one a button.
 TEST_F(MainWindow, TabStripTooltipSaysHowToFindAForm) {
-    const HWND tabs = form().PageControl1().Handle();
-    PostMessageW(tabs, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = form().Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(tabs);
-    wchar_t text[128] = {};
-    tool.lpszText = text;
-    HWND tooltip = nullptr;
-    ASSERT_TRUE(Pump([&] {
-        tooltip = ToolTipOwnedBy(form().Handle());
-        return tooltip && SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
-    })) << "no tool for the tab strip after the pointer came";
-    SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
-    EXPECT_STREQ(L"Ctrl+F — найти бланк", text);
+    const auto tool = ToolOnceThePointerComes(form().PageControl1().Handle());
+    ASSERT_TRUE(tool) << "no tool for the tab strip after the pointer came";
+    EXPECT_EQ(L"Ctrl+F — найти бланк", tool->text);
 }
 
 }  // namespace
