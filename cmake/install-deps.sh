@@ -9,6 +9,7 @@ packages=(
   wine wine64 wine32:i386 xvfb xauth xdotool             # wine32: the x86 suite's prefix
   x11-utils   # xprop: a taskbar's work area announced on the test screens
   python3 python3-xlrd python3-olefile python3-pefile   # pefile: the import check
+  python3-xlwt   # the register data check reads formulas through the workbook writer
   # The asset checks: heading widths in Liberation Sans (Arial's metrics), totals after
   # inserting rows in LibreOffice Calc through its Python bridge, the documents' text,
   # and the printout: LibreOffice prints the templates to PDF, PyMuPDF reads the sizes.
