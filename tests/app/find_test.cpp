@@ -132,16 +132,21 @@ protected:
         return lines;
     }
 
+    // Opens the box with the keys (Ctrl+F is {VK_CONTROL, 'F'}) and types the query into it.
+    void Ask(std::initializer_list<WORD> opener, std::wstring_view query) {
+        Press(opener);
+        ASSERT_TRUE(Until([&] { return BoxShown(); }));
+        EXPECT_EQ(Edit(), Focus());
+        Type(query);
+        ASSERT_TRUE(Until([&] { return Query() == query; }));
+    }
+
     // Ctrl+F, the query, Enter: the entry's file is written as its template, and the shell is
     // asked to open it once.
     void FindAndOpen(std::wstring_view query, std::wstring_view expectedFile) {
         SCOPED_TRACE("query \"" + Utf8(query) + "\"");
         const CatalogueEntry& expected = EntryWritingTo(expectedFile);
-        Press({VK_CONTROL, 'F'});
-        ASSERT_TRUE(Until([&] { return BoxShown(); }));
-        EXPECT_EQ(Edit(), Focus());
-        Type(query);
-        ASSERT_TRUE(Until([&] { return Query() == query; }));
+        ASSERT_NO_FATAL_FAILURE(Ask({VK_CONTROL, 'F'}, query));
         Press({VK_RETURN});
         const std::wstring path = TargetPath(expected);
         EXPECT_EQ(std::vector<std::wstring>{ShellRequestFor(path)}, shell_.Requests(1));
@@ -170,10 +175,7 @@ TEST_F(FindBoxOfTheProgram, PolicyOf2022IsWrittenUnderItsOwnName) {
 }
 
 TEST_F(FindBoxOfTheProgram, EscapeOpensNothingAndGivesTheFocusBack) {
-    Press({VK_F3});
-    ASSERT_TRUE(Until([&] { return BoxShown(); }));
-    Type(L"2.5");
-    ASSERT_TRUE(Until([&] { return Query() == L"2.5"; }));
+    ASSERT_NO_FATAL_FAILURE(Ask({VK_F3}, L"2.5"));
     EXPECT_EQ("НР № 2.5 — импорт товаров из государств — членов ЕАЭС", Lines().at(0));
     Press({VK_ESCAPE});
     EXPECT_TRUE(Until([&] { return !BoxShown(); }));
@@ -183,10 +185,7 @@ TEST_F(FindBoxOfTheProgram, EscapeOpensNothingAndGivesTheFocusBack) {
 }
 
 TEST_F(FindBoxOfTheProgram, ClickElsewhereClosesTheBox) {
-    Press({VK_CONTROL, 'F'});
-    ASSERT_TRUE(Until([&] { return BoxShown(); }));
-    Type(L"2.5");
-    ASSERT_TRUE(Until([&] { return Query() == L"2.5"; }));
+    ASSERT_NO_FATAL_FAILURE(Ask({VK_CONTROL, 'F'}, L"2.5"));
     // A click on the page beside the box, as the mouse gives it.
     HWND page = nullptr;
     for (HWND child = ChildOfClass(ChildOfClass(window_, WC_TABCONTROLW), L"KorventaTabSheet"); child;
@@ -201,10 +200,7 @@ TEST_F(FindBoxOfTheProgram, ClickElsewhereClosesTheBox) {
 }
 
 TEST_F(FindBoxOfTheProgram, NothingFoundAndEnterDoesNothing) {
-    Press({VK_CONTROL, 'F'});
-    ASSERT_TRUE(Until([&] { return BoxShown(); }));
-    Type(L"такого нет");
-    ASSERT_TRUE(Until([&] { return Query() == L"такого нет"; }));
+    ASSERT_NO_FATAL_FAILURE(Ask({VK_CONTROL, 'F'}, L"такого нет"));
     EXPECT_EQ(std::vector<std::string>{"Ничего не найдено"}, Lines());
     Press({VK_RETURN});
     EXPECT_TRUE(BoxShown());
@@ -228,10 +224,7 @@ TEST_F(FindBoxOfTheProgram, DigitTypedOnAButtonStartsTheQuery) {
 TEST_F(FindBoxOfTheProgram, DownShowsTheMatchesPageAndButton) {
     const HWND tabs = ChildOfClass(window_, WC_TABCONTROLW);
     ASSERT_EQ(0, SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
-    Press({VK_CONTROL, 'F'});
-    ASSERT_TRUE(Until([&] { return BoxShown(); }));
-    Type(L"импорт");
-    ASSERT_TRUE(Until([&] { return Query() == L"импорт"; }));
+    ASSERT_NO_FATAL_FAILURE(Ask({VK_CONTROL, 'F'}, L"импорт"));
     Press({VK_DOWN});
     // The first match, "НР № 2.5", is on the third page.
     EXPECT_TRUE(Until([&] { return WindowText(Focus()) == L"НР № 2.5"; }));
