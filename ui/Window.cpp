@@ -1,6 +1,7 @@
 #include "ui/Window.h"
 
 #include <exception>
+#include <unordered_map>
 
 #include "ui/Application.h"
 #include "base/Exceptions.h"
@@ -8,8 +9,13 @@
 namespace korventa::ui {
 namespace {
 
-// Marks a window as ours and leads back to its object.
-constexpr wchar_t kObjectProperty[] = L"Korventa.Window";
+// Our windows and their objects. Kept in the process rather than as a window property:
+// every message to one of our windows looks its object up, and a property is a request to
+// the window system each time. Only the thread that runs the windows touches it.
+std::unordered_map<HWND, Window*>& Objects() {
+    static std::unordered_map<HWND, Window*> objects;
+    return objects;
+}
 
 }  // namespace
 
@@ -22,7 +28,7 @@ RECT ScaleToDpi(const Bounds& bounds, UINT dpi) {
 Window::~Window() {
     if (!handle_) return;
     const HWND window = handle_;
-    const bool stillOurs = IsWindow(window) && GetPropW(window, kObjectProperty) == this;
+    const bool stillOurs = IsWindow(window) && FromHandle(window) == this;
     // Detached first: the messages of the destruction must not reach an object that is
     // half destroyed.
     Detach();
@@ -30,7 +36,10 @@ Window::~Window() {
 }
 
 Window* Window::FromHandle(HWND window) noexcept {
-    return window ? static_cast<Window*>(GetPropW(window, kObjectProperty)) : nullptr;
+    if (!window) return nullptr;
+    const auto& objects = Objects();
+    const auto found = objects.find(window);
+    return found == objects.end() ? nullptr : found->second;
 }
 
 void Window::RegisterOwnClass(const wchar_t* className, UINT style, HBRUSH background, HICON icon, HICON smallIcon) {
@@ -67,7 +76,12 @@ void Window::CreateSystem(const wchar_t* className, DWORD exStyle, DWORD style, 
                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleW(nullptr),
                                         nullptr);
     if (!window) throw EOutOfResources(EOutOfResources::Refused::Window);
-    Attach(window);
+    try {
+        Attach(window);
+    } catch (...) {
+        DestroyWindow(window);
+        throw;
+    }
 }
 
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -92,7 +106,12 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* created = static_cast<Window*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-        if (created) created->Attach(window);
+        // A window whose object cannot be recorded is not created (CreateOwn reports it).
+        try {
+            if (created) created->Attach(window);
+        } catch (...) {
+            return FALSE;
+        }
     }
     Window* self = FromHandle(window);
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
@@ -110,13 +129,17 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-void Window::Attach(HWND window) noexcept {
+void Window::Attach(HWND window) {
+    Objects()[window] = this;
     handle_ = window;
-    SetPropW(window, kObjectProperty, this);
 }
 
 void Window::Detach() noexcept {
-    if (handle_) RemovePropW(handle_, kObjectProperty);
+    if (handle_) {
+        auto& objects = Objects();
+        if (const auto found = objects.find(handle_); found != objects.end() && found->second == this)
+            objects.erase(found);
+    }
     handle_ = nullptr;
 }
 

@@ -49,7 +49,7 @@ protected:
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void Attach(HWND window) noexcept;
+    void Attach(HWND window);
     void Detach() noexcept;
 
     HWND handle_ = nullptr;
