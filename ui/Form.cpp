@@ -7,13 +7,17 @@
 namespace korventa::ui {
 namespace {
 
-void CollectTabStops(HWND parent, std::vector<HWND>& stops) {
+// Hands each visible, enabled tab stop under parent to visit in creation order, descending
+// into containers, for as long as visit answers true; false when it stopped early.
+template <typename Visit>
+bool VisitTabStops(HWND parent, const Visit& visit) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const LONG style = GetWindowLongW(child, GWL_STYLE);
         if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) continue;
-        if (style & WS_TABSTOP) stops.push_back(child);
-        CollectTabStops(child, stops);
+        if ((style & WS_TABSTOP) && !visit(child)) return false;
+        if (!VisitTabStops(child, visit)) return false;
     }
+    return true;
 }
 
 bool IsKeyDown(int key) { return GetKeyState(key) < 0; }
@@ -31,12 +35,12 @@ bool IsUserInput(UINT message) {
     return false;
 }
 
-// Posted to the form by Show, behind its first paint. A message of its own name, so that no
-// message a derived form defines for itself can be taken for it.
-UINT ShownMessage() {
-    static const UINT message = RegisterWindowMessageW(L"Korventa.Form.Shown");
-    return message;
-}
+// Started by Show. A timer's message comes only when no other message is waiting, paints
+// included, and no sooner than its shortest period: by then the program has been idle (which
+// is when Windows counts a start-up as done, WaitForInputIdle) with its window painted. Its id
+// is the address of this object, so that no timer a derived form starts can be taken for it.
+const char kShownTimerTag = 0;
+const UINT_PTR kShownTimer = reinterpret_cast<UINT_PTR>(&kShownTimerTag);
 
 }  // namespace
 
@@ -134,19 +138,27 @@ void Form::Show(int showCommand) {
         break;
     }
     UpdateWindow(Handle());
-    PostMessageW(Handle(), ShownMessage(), 0, 0);
+    // Without a timer the work still gets done, only at once.
+    if (!SetTimer(Handle(), kShownTimer, USER_TIMER_MINIMUM, nullptr)) PostMessageW(Handle(), WM_TIMER, kShownTimer, 0);
 }
 
 std::vector<HWND> Form::TabStops() const {
     std::vector<HWND> stops;
-    CollectTabStops(Handle(), stops);
+    VisitTabStops(Handle(), [&stops](HWND stop) {
+        stops.push_back(stop);
+        return true;
+    });
     return stops;
 }
 
 HWND Form::FirstTabStopIn(HWND container) {
-    std::vector<HWND> stops;
-    CollectTabStops(container, stops);
-    return stops.empty() ? nullptr : stops.front();
+    // The walk ends at the first one instead of going through every control of the window.
+    HWND first = nullptr;
+    VisitTabStops(container, [&first](HWND stop) {
+        first = stop;
+        return false;
+    });
+    return first;
 }
 
 bool Form::PreTranslateMessage(const MSG& message) {
@@ -193,16 +205,16 @@ void Form::RestoreFocus() {
         return;
     }
     // First activation: the first control in the tab order.
-    const std::vector<HWND> stops = TabStops();
-    if (!stops.empty()) SetFocus(stops.front());
+    if (const HWND first = FirstTabStopIn(Handle())) SetFocus(first);
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == ShownMessage() && message != 0) {
+    switch (message) {
+    case WM_TIMER:
+        if (wParam != kShownTimer) break;
+        KillTimer(Handle(), kShownTimer);
         Shown();
         return 0;
-    }
-    switch (message) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             const HWND focus = GetFocus();

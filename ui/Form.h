@@ -84,7 +84,7 @@ public:
     // Shows the window as the start-up request asks: maximised, minimised without
     // activation, or otherwise at its designed size, at its designed place where all of it fits
     // on a monitor's work area and moved onto the nearest one where it does not. Paints it,
-    // and leaves Shown() to the event loop, after that first paint.
+    // and leaves Shown() to the event loop, for once that first paint is done and nothing else waits.
     void Show(int showCommand);
 
     // Keyboard handling of the form, before the message is dispatched: Tab and Shift+Tab
@@ -106,7 +106,8 @@ protected:
     virtual bool PreviewInput(const MSG& /*message*/) { return false; }
 
     // Work that the first paint does not need, taken by the event loop once the window has
-    // been shown and painted; what it throws goes to the error display like any event's.
+    // been shown and painted and no other message waits; what it throws goes to the error
+    // display like any event's.
     virtual void Shown() {}
 
 private:

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -237,6 +239,67 @@ TEST(StartUp, Form1IsTheMainWindowWhileItExists) {
         EXPECT_FALSE(IsWindowVisible(form.Handle())) << "built hidden";
     }
     EXPECT_EQ(Form1, nullptr);
+}
+
+// A form that notes what it finds when its after-show work comes: whether its window is
+// painted, and whether a message posted right after the show has been handled.
+constexpr UINT kPostedAfterShow = WM_APP + 3;
+
+class ShowingForm : public ui::Form {
+public:
+    ShowingForm()
+        : ui::Form({L"KorventaTestShowingForm", L"Test", {100, 100}, {200, 100}, WS_OVERLAPPEDWINDOW,
+                    {L"MS Sans Serif", -11}}) {}
+
+    int shown = 0;
+    bool postedHandled = false;
+    bool postedHandledAtShown = false;
+    bool paintedAtShown = false;
+
+protected:
+    void Shown() override {
+        ++shown;
+        postedHandledAtShown = postedHandled;
+        paintedAtShown = IsWindowVisible(Handle()) && !GetUpdateRect(Handle(), nullptr, FALSE);
+    }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != kPostedAfterShow) return ui::Form::HandleMessage(message, wParam, lParam);
+        postedHandled = true;
+        return 0;
+    }
+};
+
+// Runs this thread's messages until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        MSG message;
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    return true;
+}
+
+// The work a form leaves for after its first show (the main window's sweep of leftovers)
+// must not hold up that show: it waits until what is queued behind the show, a part of the
+// window to paint again and a message, has been handled, and it comes once.
+TEST(Form, ShownWaitsUntilThePaintAndWhatIsQueuedBehindTheShowAreDone) {
+    ShowingForm form;
+    form.Show(SW_SHOWNORMAL);
+    PostMessageW(form.Handle(), kPostedAfterShow, 0, 0);
+    const RECT part{0, 0, 50, 50};
+    InvalidateRect(form.Handle(), &part, TRUE);
+
+    ASSERT_TRUE(PumpUntil([&] { return form.shown > 0; }, 10s));
+    EXPECT_TRUE(form.postedHandledAtShown);
+    EXPECT_TRUE(form.paintedAtShown);
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(form.shown, 1);
 }
 
 }  // namespace

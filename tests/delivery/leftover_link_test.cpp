@@ -73,11 +73,17 @@ protected:
 };
 
 TEST_F(LeftoverLinks, StartUpLeavesThemAndWhatTheyPointTo) {
+    // An empty file under a temporary name beside the links, which the sweep does remove: once
+    // it has gone, the sweep has been past the links too.
+    const std::wstring leftover = InWorkingFolder(L"~Korventa-НР 1.03.xls.tmp");
+    ASSERT_TRUE(WriteWholeFile(leftover, {}));
     {
         ProgramRun run;
         ASSERT_TRUE(run.Started());
         const HWND window = run.WaitForMainWindow();
         ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(leftover.c_str()) == INVALID_FILE_ATTRIBUTES; }))
+            << "the start-up sweep has run";
         EXPECT_EQ(run.ExitCodeAfterClose(window), 0u);
     }
     ExpectEverythingUntouched();
