@@ -67,7 +67,7 @@ constexpr double kStartGoal = 1.0;        // x the minimal program with what the
 constexpr double kClickWriteGoal = 2.0;   // x one raw write of the same bytes
 constexpr double kClickCopyGoal = 1.0;    // x CopyFileW of the same template
 
-constexpr int kStartRuns = 15;
+constexpr int kStartRuns = 31;
 constexpr int kTimedClicks = 31;
 constexpr int kSpreadClicks = 300;
 
@@ -394,6 +394,23 @@ std::vector<CatalogueButton> FindCatalogueButtons(HWND form) {
     return buttons;
 }
 
+// How many of the window's buttons stand on each page, in the order of the tabs: "4,42,12,7,20".
+std::wstring ButtonsOnEachPage(HWND form, int pageCount) {
+    std::map<std::wstring, int> pageByCaption;
+    for (const CatalogueEntry& entry : CatalogueEntries()) pageByCaption[entry.caption] = static_cast<int>(entry.page);
+    std::vector<int> counts(static_cast<size_t>(pageCount));
+    for (HWND child : Descendants(form)) {
+        if (ClassName(child) != L"Button") continue;
+        const auto found = pageByCaption.find(WindowText(child));
+        if (found == pageByCaption.end() || found->second >= pageCount)
+            Fail("the button " + Narrow(WindowText(child)) + " is on no page of the catalogue");
+        ++counts[static_cast<size_t>(found->second)];
+    }
+    std::wstring list;
+    for (int count : counts) list += (list.empty() ? L"" : L",") + std::to_wstring(count);
+    return list;
+}
+
 bool FileHasSize(const std::wstring& path, size_t size) {
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes) && attributes.nFileSizeHigh == 0 &&
@@ -591,7 +608,7 @@ int wmain(int argc, wchar_t** argv) {
     results.sizes = ReadResources(program);
 
     // Start-up, alternating the program and the baseline; the first of each warms the caches.
-    std::wstring baselineArguments;
+    std::wstring baselineArguments, buttonsOnEachPage;
     int buttonCount = 0, pageCount = 0;
     for (int run = -1; run < kStartRuns; ++run) {
         Started main = StartUntilPainted(program, L"", kMainWindowClass);
@@ -600,6 +617,7 @@ int wmain(int argc, wchar_t** argv) {
                 buttonCount += ClassName(child) == L"Button";
                 if (ClassName(child) == WC_TABCONTROLW) pageCount = static_cast<int>(SendMessageW(child, TCM_GETITEMCOUNT, 0, 0));
             }
+            buttonsOnEachPage = ButtonsOnEachPage(main.window, pageCount);
             results.startButtonCount = buttonCount;
             results.startPageCount = pageCount;
             RECT frame{};
@@ -617,7 +635,7 @@ int wmain(int argc, wchar_t** argv) {
         Close(withButtons);
         Started sameWindows = StartUntilPainted(emptyWindow,
                                                 baselineArguments + L" \"" + cover + L"\" " + std::to_wstring(buttonCount) +
-                                                    L" " + std::to_wstring(pageCount),
+                                                    L" " + buttonsOnEachPage,
                                                 kBaselineClass);
         Close(sameWindows);
         if (run < 0) continue;

@@ -2,14 +2,15 @@
 // the screen; optionally also one JPEG decoded through WIC and one line of text drawn at its
 // first paint, which is the platform's share of a window that shows a picture and captions
 // (the decoder's start-up, and under Wine the font system's).
-//   empty_window.exe WIDTH HEIGHT STYLE [JPEG [BUTTONS [PAGES]]]   (STYLE as a decimal number)
+//   empty_window.exe WIDTH HEIGHT STYLE [JPEG [BUTTONS [PAGES]]]   (STYLE as a decimal number;
+//                                           PAGES the buttons on each page: 4,42,12,7,20)
 //   empty_window.exe --exit                                (ends at once: a no-op application)
 // BUTTONS plain push buttons with a caption each, in a grid, show what the window system
 // itself spends on that many child windows. With PAGES as well it is the minimal program that
-// creates what the main window shows at its first paint: a tab control with that many tabs, a
-// page window for each (the first one shown), the buttons spread over the pages in order, the
-// window's face in regular and bold on them, and the cover; and nothing the first paint does
-// not need (no tooltips, no housekeeping).
+// creates what the main window shows at its first paint: a tab control with a tab for each
+// page, a page window for each (the first one shown), on each page as many of the buttons as
+// the main window has there, the window's face in regular and bold on them, and the cover; and
+// nothing the first paint does not need (no tooltips, no housekeeping).
 // It is linked with the program's manifest (common controls 6, DPI awareness), so that the
 // window system does the same work for it as for the program.
 
@@ -115,7 +116,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     picturePath.assign(rest, pathEnd);
     wchar_t* afterButtons = pathEnd;
     const long buttons = *pathEnd ? std::wcstol(pathEnd + 1, &afterButtons, 10) : 0;
-    const long pages = *afterButtons ? std::wcstol(afterButtons, nullptr, 10) : 0;
+    std::vector<long> buttonsOnPage;
+    for (wchar_t* next = afterButtons; *next;) {
+        wchar_t* end = next;
+        const long count = std::wcstol(next + (*next == L',' ? 1 : 0), &end, 10);
+        if (end == next) break;
+        buttonsOnPage.push_back(count);
+        next = end;
+    }
+    const auto pages = static_cast<long>(buttonsOnPage.size());
+    long placed = 0;
+    for (long count : buttonsOnPage) placed += count;
+    if (pages > 0 && placed != buttons) return 2;
     if (!picturePath.empty() && FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
 
     WNDCLASSEXW windowClass{};
@@ -156,9 +168,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
                                               width - 32, height - 80, tabs, nullptr, instance, nullptr));
         }
     }
+    // The page of each button: the pages' counts in turn, or the window itself without pages.
+    std::vector<size_t> pageOf;
+    for (size_t page = 0; page < buttonsOnPage.size(); ++page) pageOf.insert(pageOf.end(), static_cast<size_t>(buttonsOnPage[page]), page);
     for (long i = 0; i < buttons; ++i) {
         const std::wstring caption = L"НР " + std::to_wstring(i + 1);
-        const HWND parent = parents[static_cast<size_t>(i * static_cast<long>(parents.size()) / buttons)];
+        const HWND parent = pages > 0 ? parents[pageOf[static_cast<size_t>(i)]] : parents.front();
         const HWND button =
             CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                             8 + (i % 5) * 110, 40 + (i / 5 % 12) * 20, 105, 19, parent,
