@@ -5,8 +5,9 @@
 //
 // Nothing of it exists until the pointer first comes to one of its controls: start-up and the
 // first paint do not pay for a popup window and a subclassed tool per button that most runs
-// never show. The tooltip window is made at the first such move, and each control becomes a
-// tool at the first move over it.
+// never show. The tooltip window is made once the program is idle after the first such move
+// (which may be the move the window system reports when the window appears under a resting
+// pointer), and each control becomes a tool at the first move over it.
 
 #include <windows.h>
 
@@ -19,6 +20,7 @@ namespace korventa::ui {
 class ToolTip : public Control {
 public:
     explicit ToolTip(Form& form);
+    ~ToolTip() override;
 
     // Shows text over target once the pointer comes to it; text must outlive the tooltip
     // (the tooltip keeps its own copy only once the tool is made).
@@ -34,10 +36,18 @@ private:
         bool made;
     };
 
+    // A tip shows only after the pointer has rested for a while, so the popup can wait until
+    // no other message does; the move is handed on then.
+    bool WaitForIdle(const MSG& move);
+    static void CALLBACK IdleTimerElapsed(HWND window, UINT message, UINT_PTR timer, DWORD time) noexcept;
+    Tool* UnmadeToolFor(HWND target);
+    void TakeMove(const MSG& move);
     void CreateWindowOnce();
     void MakeTool(Tool& tool);
 
     std::vector<Tool> tools_;
+    bool waiting_ = false;
+    MSG pendingMove_{};  // the latest move while waiting
 };
 
 }  // namespace korventa::ui

@@ -89,6 +89,15 @@ protected:
         form_ = static_cast<TForm1*>(application_->MainForm());
         form_->Show(SW_SHOWNORMAL);
         tooltipAtFirstPaint_ = ToolTipOwnedBy(form_->Handle());
+        // The pointer resting on a button as the window appears: the window system reports a
+        // move over it among the first paint's messages.
+        const MSG move{form_->Buttons()[0]->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 0, {}};
+        form_->PreTranslateMessage(move);
+        tooltipRightAfterTheFirstMove_ = ToolTipOwnedBy(form_->Handle());
+        Pump([] { return ToolTipOwnedBy(form_->Handle()) != nullptr; });
+        // The move it waited for: the test's, or a later one the window system reported.
+        if (const HWND tooltip = ToolTipOwnedBy(form_->Handle()))
+            toolsOnceIdle_ = static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
         Pump([] { return GetActiveWindow() == form_->Handle(); });
     }
     static void TearDownTestSuite() {
@@ -180,6 +189,8 @@ protected:
     static inline TForm1* form_ = nullptr;  // the application's main form
     static inline bool folderExisted_ = false;
     static inline HWND tooltipAtFirstPaint_ = nullptr;
+    static inline HWND tooltipRightAfterTheFirstMove_ = nullptr;
+    static inline int toolsOnceIdle_ = 0;
 };
 
 TEST_F(MainWindow, RunsAtTheScreenDensity) { EXPECT_EQ(dpi(), ExpectedDpi()); }
@@ -465,6 +476,13 @@ TEST_F(MainWindow, RescalesWhenMovedToAnotherDensity) {
 
 // The first paint does not wait for tooltips: none exists until the pointer comes.
 TEST_F(MainWindow, MakesNoTooltipBeforeThePointerComesToAButton) { EXPECT_EQ(tooltipAtFirstPaint_, nullptr); }
+
+// Nor does the start-up's end: the first move over a button leaves the tooltip for when no
+// other message waits, and the tool of that move is made with it.
+TEST_F(MainWindow, MakesTheTooltipOfTheFirstMoveOnlyWhenNothingElseWaits) {
+    EXPECT_EQ(tooltipRightAfterTheFirstMove_, nullptr);
+    EXPECT_EQ(toolsOnceIdle_, 1);
+}
 
 TEST_F(MainWindow, EveryButtonHasATooltipSayingWhatItHandsOutOnceThePointerComes) {
     const auto entries = CatalogueEntries();
