@@ -10,7 +10,6 @@ namespace {
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-
 // Lower case, with "ё" read as "е", so that either spelling finds the other.
 std::wstring Folded(std::wstring_view text) {
     std::wstring folded = LowerCase(text);
