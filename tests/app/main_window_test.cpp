@@ -95,7 +95,8 @@ protected:
         form_->PreTranslateMessage(move);
         tooltipRightAfterTheFirstMove_ = ToolTipOwnedBy(form_->Handle());
         Pump([] { return ToolTipOwnedBy(form_->Handle()) != nullptr; });
-        // The move it waited for: the test's, or a later one the window system reported.
+        // With the tool of the move it waited for: the test's, or a later one the window system
+        // reported (a move after it may have made another tool by now).
         if (const HWND tooltip = ToolTipOwnedBy(form_->Handle()))
             toolsOnceIdle_ = static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
         Pump([] { return GetActiveWindow() == form_->Handle(); });
@@ -481,7 +482,7 @@ TEST_F(MainWindow, MakesNoTooltipBeforeThePointerComesToAButton) { EXPECT_EQ(too
 // other message waits, and the tool of that move is made with it.
 TEST_F(MainWindow, MakesTheTooltipOfTheFirstMoveOnlyWhenNothingElseWaits) {
     EXPECT_EQ(tooltipRightAfterTheFirstMove_, nullptr);
-    EXPECT_EQ(toolsOnceIdle_, 1);
+    EXPECT_GE(toolsOnceIdle_, 1);
 }
 
 TEST_F(MainWindow, EveryButtonHasATooltipSayingWhatItHandsOutOnceThePointerComes) {
