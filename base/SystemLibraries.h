@@ -9,11 +9,15 @@
 //  - the process's first instruction narrows the DLL search to System32
 //    (RestrictDllSearchToSystem32, called from the entry point in app/main.cpp), before the
 //    runtime or any constructor runs;
-//  - everything else (the shell, COM, the common controls) is loaded later, by SystemFunction.
+//  - everything else (the shell, COM, the common controls) is loaded later, by SystemFunction,
+//    or ahead of its use on a second thread, by SystemLibraryPreload.
 
 #include <windows.h>
 
+#include <span>
 #include <string>
+
+#include "base/UniqueHandle.h"
 
 namespace korventa {
 
@@ -55,5 +59,33 @@ Function SystemFunction(const wchar_t* dll, const char* name) noexcept {
     // documented way to give it its real type.
     return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
+
+// System DLLs loaded on a second thread, so that Windows maps them while this thread goes on
+// with its own work; Wait returns once every one is loaded or found missing, and so does the
+// destructor. The thread does nothing else, and nothing of the program runs on it. Where no
+// thread can be made, each DLL is simply loaded where it is first used. The names must
+// outlive the object.
+class SystemLibraryPreload {
+public:
+    explicit SystemLibraryPreload(std::span<const wchar_t* const> names) noexcept
+        : names_(names), thread_(CreateThread(nullptr, 0, &SystemLibraryPreload::LoadAll, this, 0, nullptr)) {}
+    ~SystemLibraryPreload() { Wait(); }
+    SystemLibraryPreload(const SystemLibraryPreload&) = delete;
+    SystemLibraryPreload& operator=(const SystemLibraryPreload&) = delete;
+
+    void Wait() noexcept {
+        if (thread_) WaitForSingleObject(thread_.Get(), INFINITE);
+        thread_.Reset();
+    }
+
+private:
+    static DWORD WINAPI LoadAll(void* self) noexcept {
+        for (const wchar_t* name : static_cast<const SystemLibraryPreload*>(self)->names_) LoadSystemLibrary(name);
+        return 0;
+    }
+
+    std::span<const wchar_t* const> names_;
+    KernelHandle thread_;
+};
 
 }  // namespace korventa

@@ -11,6 +11,9 @@
 namespace korventa::ui {
 namespace {
 
+// What the first paint needs beyond the windows: COM and the decoder of the cover (JPEG).
+constexpr const wchar_t* kLoadedWhileTheFormIsBuilt[] = {L"ole32.dll", L"windowscodecs.dll"};
+
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -63,6 +66,9 @@ Application::Application(HINSTANCE instance) : title_(ApplicationTitle(Executabl
     smallIcon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     current_ = this;
+    // Started after the common controls, which register window classes as they load: beside
+    // the thread that makes the windows, only DLLs that do no window work of their own.
+    preload_.emplace(kLoadedWhileTheFormIsBuilt);
 }
 
 Application::~Application() {
@@ -72,10 +78,17 @@ Application::~Application() {
 
 void Application::CreateForm(const std::function<std::unique_ptr<Form>()>& factory) {
     std::unique_ptr<Form> form = factory();
+    EnterCom();
     if (!mainForm_) {
         form->SetMainForm();
         mainForm_ = std::move(form);
     }
+}
+
+void Application::EnterCom() {
+    if (com_) return;
+    preload_->Wait();
+    com_.emplace();
 }
 
 void Application::Run(int showCommand) {

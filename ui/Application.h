@@ -7,10 +7,12 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/Exceptions.h"
+#include "base/SystemLibraries.h"
 #include "ui/Scopes.h"
 
 namespace korventa::ui {
@@ -43,7 +45,8 @@ public:
     void Initialize() {}
 
     // Makes the form the factory builds the main form; what the factory throws goes on
-    // to the caller and no form is kept.
+    // to the caller and no form is kept. COM is entered on this thread once a form is built,
+    // before anything of it can be shown (its pictures are decoded through COM).
     void CreateForm(const std::function<std::unique_ptr<Form>()>& factory);
     Form* MainForm() const noexcept { return mainForm_.get(); }
 
@@ -72,8 +75,12 @@ private:
     bool PreTranslateMessage(const MSG& message) noexcept;
     void Dispatch(const MSG& message) noexcept;
 
+    void EnterCom();
+
     static Application* current_;
-    ComApartment com_;
+    // COM's and the cover decoder's DLLs, mapped while the main form's windows are made.
+    std::optional<SystemLibraryPreload> preload_;
+    std::optional<ComApartment> com_;
     std::wstring title_;
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;

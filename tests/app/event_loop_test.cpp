@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <objbase.h>
 
 #include <atomic>
 #include <chrono>
@@ -239,6 +240,19 @@ TEST(StartUp, Form1IsTheMainWindowWhileItExists) {
         EXPECT_FALSE(IsWindowVisible(form.Handle())) << "built hidden";
     }
     EXPECT_EQ(Form1, nullptr);
+}
+
+// The window's first paint decodes the cover through COM: by the time the main form is built,
+// COM is entered on the window's thread and the decoder is loaded, although a form without a
+// picture never asks for it.
+TEST(StartUp, ComAndThePictureDecoderAreReadyOnceTheMainFormIsBuilt) {
+    ui::Application application(GetModuleHandleW(nullptr));
+    application.CreateForm([] { return std::make_unique<ThrowingForm>(); });
+    EXPECT_NE(GetModuleHandleW(L"windowscodecs.dll"), nullptr);
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    ASSERT_EQ(CoGetApartmentType(&type, &qualifier), S_OK) << "COM is entered";
+    EXPECT_TRUE(type == APTTYPE_MAINSTA || type == APTTYPE_STA) << "in a single-threaded apartment";
 }
 
 // A form that notes what it finds when its after-show work comes: whether its window is
