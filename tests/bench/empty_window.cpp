@@ -9,8 +9,8 @@
 // itself spends on that many child windows. With PAGES as well it is the minimal program that
 // creates what the main window shows at its first paint: a tab control with a tab for each
 // page, a page window for each (the first one shown), on each page as many of the buttons as
-// the main window has there, the window's face in regular and bold on them, and the cover; and
-// nothing the first paint does not need (no tooltips, no housekeeping).
+// the main window has there, the window's face in regular and bold on them, its icon and the
+// cover; and nothing the first paint does not need (no tooltips, no housekeeping).
 // It is linked with the program's manifest (common controls 6, DPI awareness), so that the
 // window system does the same work for it as for the program.
 
@@ -136,6 +136,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    if (pages > 0) {
+        // The main window's icon, which it shows from its first paint on.
+        windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+        windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                            GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    }
     windowClass.lpszClassName = kClassName;
     if (!RegisterClassExW(&windowClass)) return 1;
     const HWND window = CreateWindowExW(0, kClassName, L"Baseline", style & ~WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
